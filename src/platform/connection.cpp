@@ -1,0 +1,167 @@
+#include "connection.h"
+
+#include "sql_dialect.h"
+
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace fenvara {
+
+namespace {
+
+bool bind_all(sqlite3_stmt* stmt, const sql_params& params) {
+    int index = 1;
+    for (const sql_value& value : params) {
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::nullptr_t>(value)) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else if (const auto* number = std::get_if<qint64>(&value)) {
+            rc = sqlite3_bind_int64(stmt, index, *number);
+        } else if (const auto* amount = std::get_if<real32>(&value)) {
+            rc = sqlite3_bind_double(stmt, index, static_cast<double>(amount->value));
+        } else {
+            const QByteArray utf8 = std::get<QString>(value).toUtf8();
+            rc = sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
+            return false;
+        }
+        ++index;
+    }
+    return true;
+}
+
+bool set_key(sqlite3* db, const QString& password) {
+    const QByteArray key = password.toUtf8();
+    return sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK;
+}
+
+} // namespace
+
+connection::~connection() { close(); }
+
+bool connection::fail(const QString& what) {
+    m_last_error = what;
+    if (m_db != nullptr) {
+        m_last_error += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_db));
+    }
+    return false;
+}
+
+bool connection::open(const QString& path, const QString& password) {
+    close();
+    m_last_error.clear();
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        fail(QStringLiteral("open"));
+        close();
+        return false;
+    }
+    // The key is accepted blindly; only the first read tells a wrong password or a file that is
+    // not a database, so read the schema once here and call that the open.
+    if (!set_key(m_db, password) || !run(QStringLiteral("SELECT count(*) FROM sqlite_master")) ||
+        !run(catalogue_view_statement())) {
+        fail(QStringLiteral("key"));
+        close();
+        return false;
+    }
+    return true;
+}
+
+void connection::close() {
+    if (m_db != nullptr) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+sqlite3_stmt* connection::prepare(const QString& statement, const sql_params& params) {
+    if (m_db == nullptr) {
+        m_last_error = QStringLiteral("not open");
+        return nullptr;
+    }
+    const QByteArray sql = statement.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        fail(QStringLiteral("prepare"));
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (!bind_all(stmt, params)) {
+        fail(QStringLiteral("bind"));
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
+bool connection::run(const QString& sql, const sql_params& params) {
+    sqlite3_stmt* stmt = prepare(sql, params);
+    if (stmt == nullptr) {
+        return false;
+    }
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE || fail(QStringLiteral("step"));
+}
+
+bool connection::execute(const QString& statement, const sql_params& params) {
+    const translated_statement translated = translate_statement(statement);
+    if (!translated.autonumber) {
+        return run(translated.sql, params);
+    }
+    // The table and its counter appear together or not at all.
+    transaction all_or_nothing(*this);
+    if (!all_or_nothing.started() || !run(translated.sql, params)) {
+        return false;
+    }
+    for (const QString& sql : autonumber_statements(*translated.autonumber)) {
+        if (!run(sql)) {
+            return false;
+        }
+    }
+    return all_or_nothing.commit();
+}
+
+bool connection::create_empty(const QString& path, const QString& password) {
+    if (QFileInfo::exists(path)) {
+        return false;
+    }
+    sqlite3* db = nullptr;
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    bool ok = sqlite3_open_v2(file.constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK &&
+              set_key(db, password) &&
+              // Writing the header page is what makes the file a keyed database.
+              sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+transaction::transaction(connection& db) : m_db(db) {
+    m_active = m_db.execute(QStringLiteral("SAVEPOINT fenvara_unit"));
+}
+
+transaction::~transaction() {
+    if (m_active) {
+        m_db.execute(QStringLiteral("ROLLBACK TO fenvara_unit"));
+        m_db.execute(QStringLiteral("RELEASE fenvara_unit"));
+    }
+}
+
+bool transaction::commit() {
+    if (!m_active) {
+        return false;
+    }
+    m_active = !m_db.execute(QStringLiteral("RELEASE fenvara_unit"));
+    return !m_active;
+}
+
+} // namespace fenvara

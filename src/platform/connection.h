@@ -1,0 +1,63 @@
+#pragma once
+
+#include "sql_value.h"
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fenvara {
+
+// A connection to the encrypted database file. The file is never created here: a missing file,
+// a wrong database password or a file that is not a database is a failed open.
+class connection {
+public:
+    connection() = default;
+    ~connection();
+    connection(const connection&) = delete;
+    connection& operator=(const connection&) = delete;
+
+    bool open(const QString& path, const QString& password);
+    // Runs one statement; false when the database refuses it (a table that exists, a text longer
+    // than its column, a missing table).
+    bool execute(const QString& statement, const sql_params& params = {});
+    void close();
+
+    bool is_open() const { return m_db != nullptr; }
+    // Why the last open or statement failed; for tests and diagnostics, never shown to users.
+    const QString& last_error() const { return m_last_error; }
+
+    // A statement prepared from the program's dialect with its values bound, or nullptr (and
+    // last_error) when the database refuses it. The caller finalizes it.
+    sqlite3_stmt* prepare(const QString& statement, const sql_params& params);
+
+    // Makes a new, empty database file keyed with the password. Only the build tool and tests make
+    // database files; the program itself never does.
+    static bool create_empty(const QString& path, const QString& password);
+
+private:
+    bool fail(const QString& what);
+    bool run(const QString& sql, const sql_params& params = {});
+
+    sqlite3* m_db = nullptr;
+    QString m_last_error;
+};
+
+// Keeps a group of statements all-or-nothing: rolled back unless commit() succeeds.
+class transaction {
+public:
+    explicit transaction(connection& db);
+    ~transaction();
+    transaction(const transaction&) = delete;
+    transaction& operator=(const transaction&) = delete;
+
+    bool started() const { return m_active; }
+    bool commit();
+
+private:
+    connection& m_db;
+    bool m_active = false;
+};
+
+} // namespace fenvara

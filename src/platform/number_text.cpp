@@ -1,0 +1,53 @@
+#include "number_text.h"
+
+#include <array>
+#include <charconv>
+
+namespace fenvara {
+
+namespace {
+
+template <typename T> QString shortest_fixed(T value) {
+    std::array<char, 400> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
+} // namespace
+
+QString number_text(float value) { return shortest_fixed(value + 0.0f); }
+
+QString number_text(double value) {
+    const auto narrow = static_cast<float>(value);
+    if (static_cast<double>(narrow) == value) {
+        return number_text(narrow);
+    }
+    return shortest_fixed(value + 0.0);
+}
+
+QString difference_text(double value) {
+    std::array<char, 400> buffer{};
+    const auto rounded = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::scientific, 14);
+    double noise_free = 0.0;
+    std::from_chars(buffer.data(), rounded.ptr, noise_free);
+    return shortest_fixed(noise_free + 0.0);
+}
+
+float to_2_decimals(float value) {
+    std::array<char, 400> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                       static_cast<double>(value), std::chars_format::fixed, 2);
+    float rounded = 0.0f;
+    std::from_chars(buffer.data(), written.ptr, rounded);
+    return rounded + 0.0f;
+}
+
+double read_number(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+} // namespace fenvara

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace fenvara {
+
+// The shortest plain decimal text (no exponent, no thousands separator) that reads back to the
+// same 32-bit value: 0.1f gives "0.1", 100000000.0f gives "100000000".
+QString number_text(float value);
+// A stored value that a 32-bit real holds exactly is written as that 32-bit real.
+QString number_text(double value);
+
+// A result of arithmetic on amounts in 64 bits, written with at most 15 significant digits so
+// that binary noise does not show: 0.1 - 0.3 gives "-0.2".
+QString difference_text(double value);
+
+// Formats with 2 decimals and reads the text back: how balances and totals are rounded. Never
+// gives -0.
+float to_2_decimals(float value);
+
+// A text read as a number; an empty or unreadable text reads as 0.
+double read_number(const QString& text);
+
+} // namespace fenvara

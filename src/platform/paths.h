@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace fenvara {
+
+// Joins the run folder and a relative path written with either slash ("\Data\FV-tlk\Tolvik.MDB"),
+// taking each step under the name it is stored with when one exists that differs only in letter
+// case. Steps that do not exist keep the given spelling.
+QString resolve_path(const QString& run_folder, const QString& relative);
+
+// The full path of an existing file, found ignoring letter case; nothing when there is none.
+std::optional<QString> find_file(const QString& run_folder, const QString& relative);
+
+// The full path of an existing folder, found ignoring letter case; nothing when there is none.
+std::optional<QString> find_folder(const QString& run_folder, const QString& relative);
+
+} // namespace fenvara

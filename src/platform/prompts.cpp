@@ -1,0 +1,66 @@
+#include "prompts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace fenvara {
+
+void prompts::end_program(int code) {
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
+    m_exit_code = code;
+    stop_event_loops(code);
+}
+
+box_answer qt_prompts::message_box(const QString& text, box_style style,
+                                   const std::optional<QString>& title) {
+    QMessageBox box;
+    box.setText(text);
+    box.setWindowTitle(title.value_or(QApplication::applicationDisplayName()));
+    switch (style) {
+    case box_style::ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case box_style::ok_question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case box_style::ok_cancel_question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case box_style::yes_no_question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return box_answer::yes;
+    case QMessageBox::No:
+        return box_answer::no;
+    case QMessageBox::Cancel:
+        return box_answer::cancel;
+    default:
+        // Esc on a Yes/No box means No; on the others it closes like Cancel or OK.
+        if (style == box_style::yes_no_question) {
+            return box_answer::no;
+        }
+        return style == box_style::ok_cancel_question ? box_answer::cancel : box_answer::ok;
+    }
+}
+
+QString qt_prompts::open_file(QWidget* owner, const QString& title, const QString& folder,
+                              const QString& filter) {
+    return QFileDialog::getOpenFileName(owner, title, folder, filter);
+}
+
+void qt_prompts::run_modal(QDialog& window) { window.exec(); }
+
+void qt_prompts::stop_event_loops(int code) { QCoreApplication::exit(code); }
+
+} // namespace fenvara

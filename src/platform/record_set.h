@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sql_value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+#include <vector>
+
+namespace fenvara {
+
+class connection;
+
+// The rows of one query or table. Open reads every row and finalizes the statement, so the record
+// count is exact at once and no read lock outlives the open. A NULL field reads as "" or 0, and so
+// does a field that is not there or a read beyond the last row.
+class record_set {
+public:
+    void attach(connection& db) { m_db = &db; }
+
+    bool open(const QString& query, const sql_params& params = {});
+    bool open_table(const QString& table_name);
+    // The whole table in ascending order of one column.
+    bool open_sorted(const QString& table_name, const QString& column);
+    void close();
+
+    bool is_open() const { return m_open; }
+    int record_count() const { return m_row_count; }
+    int field_count() const { return static_cast<int>(m_fields.size()); }
+    QString field_name(int index) const { return m_fields.value(index); }
+    // -1 when the result has no such column.
+    int field_index(const QString& name) const;
+
+    void move_first() { m_row = 0; }
+    void move_next() {
+        if (m_row < m_row_count) {
+            ++m_row;
+        }
+    }
+
+    QString read_text(int field) const;
+    QString read_text(const QString& field) const { return read_text(field_index(field)); }
+    float read_real(int field) const;
+    float read_real(const QString& field) const { return read_real(field_index(field)); }
+    qint64 read_int(int field) const;
+    qint64 read_int(const QString& field) const { return read_int(field_index(field)); }
+
+private:
+    using cell = std::variant<std::monostate, qint64, double, QString>;
+    const cell* current(int field) const;
+
+    connection* m_db = nullptr;
+    bool m_open = false;
+    QStringList m_fields;
+    std::vector<cell> m_cells; // row after row
+    int m_row_count = 0;
+    int m_row = 0;
+};
+
+} // namespace fenvara

@@ -1,0 +1,171 @@
+#include "zip_archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace fenvara {
+
+namespace {
+
+struct archive_closer {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using archive_handle = std::unique_ptr<zip_t, archive_closer>;
+
+struct entry_closer {
+    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+};
+using entry_handle = std::unique_ptr<zip_file_t, entry_closer>;
+
+bool sync_path(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Replaces target with source in one step and makes the rename itself durable.
+bool replace_file(const QString& source, const QString& target) {
+    if (!sync_path(source, O_RDONLY) ||
+        std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
+            0) {
+        return false;
+    }
+    sync_path(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+// An entry name that stays inside the target folder: relative, no ".." step, no drive letter.
+bool is_confined(const QString& name) {
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\') ||
+        (name.size() >= 2 && name[1] == u':')) {
+        return false;
+    }
+    const QStringList steps = QString(name).replace(u'\\', u'/').split(u'/');
+    return !steps.contains(QStringLiteral(".."));
+}
+
+struct extracted_entry {
+    QString target;
+    std::unique_ptr<QTemporaryFile> part;
+};
+
+} // namespace
+
+int pack_file(const QString& file_path, const QString& archive_path) {
+    const QFileInfo source(file_path);
+    if (!source.isFile()) {
+        return 0;
+    }
+    const QFileInfo archive(archive_path);
+    QTemporaryFile part(archive.absolutePath() + QStringLiteral("/.") + archive.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!part.open()) {
+        return 0;
+    }
+    part.close();
+
+    int error = 0;
+    archive_handle zip(
+        zip_open(QFile::encodeName(part.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    if (!zip) {
+        return 0;
+    }
+    zip_source_t* data =
+        zip_source_file(zip.get(), QFile::encodeName(source.absoluteFilePath()).constData(), 0, -1);
+    if (data == nullptr) {
+        return 0;
+    }
+    if (zip_file_add(zip.get(), source.fileName().toUtf8().constData(), data,
+                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip_source_free(data);
+        return 0;
+    }
+    if (zip_close(zip.get()) != 0) {
+        return 0;
+    }
+    zip.release(); // zip_close freed it
+    if (!replace_file(part.fileName(), archive.absoluteFilePath())) {
+        return 0;
+    }
+    part.setAutoRemove(false);
+    return 1;
+}
+
+int unpack_archive(const QString& archive_path, const QString& folder) {
+    int error = 0;
+    archive_handle zip(zip_open(QFile::encodeName(archive_path).constData(), ZIP_RDONLY, &error));
+    if (!zip) {
+        return 0;
+    }
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    std::vector<QString> names;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw != nullptr ? QString::fromUtf8(raw) : QString();
+        if (!is_confined(name)) {
+            return 0;
+        }
+        names.push_back(name);
+    }
+
+    const QDir root(folder);
+    if (!root.mkpath(QStringLiteral("."))) {
+        return 0;
+    }
+    std::vector<extracted_entry> extracted;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name = names[static_cast<std::size_t>(i)];
+        const QString target = root.absoluteFilePath(name);
+        if (name.endsWith(u'/')) {
+            if (!root.mkpath(name)) {
+                return 0;
+            }
+            continue;
+        }
+        const QFileInfo target_info(target);
+        if (!root.mkpath(target_info.absolutePath())) {
+            return 0;
+        }
+        auto part = std::make_unique<QTemporaryFile>(target_info.absolutePath() + QStringLiteral("/.") +
+                                                     target_info.fileName() + QStringLiteral(".XXXXXX"));
+        entry_handle entry(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
+        if (!entry || !part->open()) {
+            return 0;
+        }
+        std::vector<char> buffer(1 << 16);
+        zip_int64_t read = 0;
+        while ((read = zip_fread(entry.get(), buffer.data(), buffer.size())) > 0) {
+            if (part->write(buffer.data(), read) != read) {
+                return 0;
+            }
+        }
+        // A damaged entry reports its failure on the read or on the close (checksum).
+        if (read < 0 || zip_fclose(entry.release()) != 0 || !part->flush()) {
+            return 0;
+        }
+        part->close();
+        extracted.push_back({target, std::move(part)});
+    }
+    for (extracted_entry& entry : extracted) {
+        if (!replace_file(entry.part->fileName(), entry.target)) {
+            return 0;
+        }
+        entry.part->setAutoRemove(false);
+    }
+    return 1;
+}
+
+} // namespace fenvara

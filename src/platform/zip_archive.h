@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace fenvara {
+
+// Packs one file into an archive, as its only entry under the file's own name. The new archive is
+// written beside the old one and renamed over it only once complete, so an interrupted pack leaves
+// the previous archive as it was. 1 on success, 0 otherwise.
+int pack_file(const QString& file_path, const QString& archive_path);
+
+// Unpacks every entry of an archive into a folder, creating the folder when it is missing. An
+// entry whose name would land outside the folder (absolute, or with a ".." step) fails the whole
+// unpack before anything is written; files appear only once every entry has been read in full.
+// 1 on success, 0 otherwise.
+int unpack_archive(const QString& archive_path, const QString& folder);
+
+} // namespace fenvara

@@ -1,0 +1,62 @@
+#include "combo_fillers.h"
+
+#include "shell/app_context.h"
+
+#include <QComboBox>
+
+namespace fenvara {
+
+void fill_combo_with_ids(app_context& ctx, const QString& table, const QString& field,
+                         QComboBox& combo) {
+    combo.clear();
+    record_set& rows = ctx.记录集1;
+    if (!rows.open_table(table)) {
+        return;
+    }
+    const int count = rows.record_count();
+    for (int i = 0; i < count; ++i) {
+        combo.addItem(rows.read_text(field), rows.read_int(QStringLiteral("编号")));
+        rows.move_next();
+    }
+    rows.close();
+}
+
+void fill_combo_distinct(app_context& ctx, const QString& table, const QString& field,
+                         QComboBox& combo) {
+    combo.clear();
+    record_set& rows = ctx.记录集1;
+    if (!rows.open_table(table)) {
+        return;
+    }
+    const int count = rows.record_count();
+    for (int i = 0; i < count; ++i) {
+        const QString value = rows.read_text(field);
+        if (combo.findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+            combo.addItem(value);
+        }
+        rows.move_next();
+    }
+    rows.close();
+}
+
+void fill_dependent_combo(app_context& ctx, const QComboBox& key_combo, QComboBox& target,
+                          const QString& table, const QString& key_field,
+                          const QString& value_field) {
+    if (key_combo.currentText().isEmpty()) {
+        return;
+    }
+    target.clear();
+    target.setEditText(QString());
+    record_set& rows = ctx.记录集1;
+    rows.open_table(table);
+    const int count = rows.record_count();
+    for (int i = 0; i < count; ++i) {
+        if (rows.read_text(key_field) == key_combo.currentText()) {
+            target.addItem(rows.read_text(value_field));
+        }
+        rows.move_next();
+    }
+    rows.close();
+}
+
+} // namespace fenvara

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace fenvara {
+
+// The form in which every date is stored and compared, YYYY-MM-DD: month and day always have two
+// digits, so text order is time order.
+QString format_date_ymd(const QDate& date);
+
+} // namespace fenvara

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace fenvara {
+
+struct app_context;
+
+// Opens the operator's default ledger view on the shared record set: the operator's rows by date,
+// a day's larger net amounts first; every operator's rows for the administrator in shared table
+// mode; nothing for the administrator in per-user table mode.
+void open_ledger_for_current_user(app_context& ctx);
+
+// The same view, with the administrator test made by the caller (the login tests the name as typed).
+void open_ledger_view(app_context& ctx, bool administrator);
+
+// Fills the ledger grid and the totals grid from the view open on the shared record set, or only
+// lays out the columns while the grid is built. default_view says whether the open view is the
+// operator's default ledger view: only then is the running balance stored as the cash balance.
+void fill_ledger_grid(app_context& ctx, bool default_view);
+
+// How every write path ends: the default view reopened and the grids rebuilt in full.
+void refresh_ledger(app_context& ctx);
+
+// Copies the ledger grid's cursor row into the open entry window.
+void load_ledger_row_into_entry_window(app_context& ctx);
+
+} // namespace fenvara

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace fenvara {
+
+// What the shell's routines need of the main window, without depending on it.
+class main_frame {
+public:
+    virtual ~main_frame() = default;
+
+    virtual int client_width() const = 0;
+    virtual int rollup_menu_width() const = 0;
+    virtual void show_tray_icon() = 0;
+    virtual void remove_tray_icon() = 0;
+
+protected:
+    main_frame() = default;
+    main_frame(const main_frame&) = default;
+    main_frame& operator=(const main_frame&) = default;
+};
+
+} // namespace fenvara

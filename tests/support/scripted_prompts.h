@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/prompts.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace fenvara::testing {
+
+// Prompts that a test scripts: every message box must be expected, in order, with the answer to
+// give; every modal window must have a handler that works it as a person would. Anything else
+// fails the test.
+class scripted_prompts final : public prompts {
+public:
+    struct shown_message {
+        QString text;
+        box_style style;
+        std::optional<QString> title;
+    };
+
+    ~scripted_prompts() override;
+
+    void expect_message(const QString& text, box_answer answer = box_answer::ok);
+    void on_modal(const QString& window_name, std::function<void(QDialog&)> handler);
+    void set_next_file(const QString& path) { m_next_file = path; }
+
+    const std::vector<shown_message>& shown() const { return m_shown; }
+    std::vector<QString> shown_texts() const;
+    void forget_shown() { m_shown.clear(); }
+    bool all_used() const;
+
+    box_answer message_box(const QString& text, box_style style,
+                           const std::optional<QString>& title) override;
+    QString open_file(QWidget* owner, const QString& title, const QString& folder,
+                      const QString& filter) override;
+    void run_modal(QDialog& window) override;
+
+protected:
+    void stop_event_loops(int) override {}
+
+private:
+    struct expected_message {
+        QString text;
+        box_answer answer;
+    };
+    std::deque<expected_message> m_expected;
+    std::map<QString, std::deque<std::function<void(QDialog&)>>> m_modal_handlers;
+    std::vector<shown_message> m_shown;
+    QString m_next_file;
+};
+
+} // namespace fenvara::testing

@@ -1,0 +1,142 @@
+#include "test_program.h"
+
+#include "support/typing.h"
+
+#include "shell/startup.h"
+
+#include "users/login_window.h"
+
+#include "platform/password_hash.h"
+#include "platform/record_set.h"
+#include "platform/settings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace fenvara::testing {
+
+namespace {
+
+std::vector<QStringList> all_rows(record_set& rows) {
+    std::vector<QStringList> result;
+    for (int i = 0; i < rows.record_count(); ++i) {
+        QStringList row;
+        for (int field = 0; field < rows.field_count(); ++field) {
+            row << rows.read_text(field);
+        }
+        result.push_back(row);
+        rows.move_next();
+    }
+    rows.close();
+    return result;
+}
+
+} // namespace
+
+test_program::test_program() {
+    EXPECT_TRUE(m_folder.isValid());
+    QDir(run_folder()).mkpath(QStringLiteral("Data"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(FENVARA_FIXTURE_ARCHIVE), path("Data/Tolvik.fv")));
+}
+
+test_program::~test_program() {
+    m_window.reset();
+    m_ctx.reset();
+}
+
+QString test_program::path(const QString& relative) const {
+    return QDir(run_folder()).filePath(relative);
+}
+
+void test_program::write_settings(const QString& ini_text) {
+    QFile file(path(QStringLiteral("Fenvara.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ini_text.toUtf8());
+}
+
+void test_program::create() {
+    m_window.reset();
+    m_ctx = std::make_unique<app_context>(run_folder(), load_settings(run_folder()), os, ui);
+    m_window = std::make_unique<main_window>(*m_ctx);
+}
+
+void test_program::start() {
+    if (!m_ctx) {
+        create();
+    }
+    start_application(*m_ctx);
+}
+
+void test_program::start_logged_in(const QString& name, const QString& password) {
+    script_login(name, password);
+    start();
+    ASSERT_FALSE(ui.program_ended());
+    ASSERT_EQ(login().operator_name, QString(name).remove(u' '));
+}
+
+void test_program::discard() {
+    m_window.reset();
+    m_ctx.reset();
+}
+
+void test_program::script_login(const QString& name, const QString& password) {
+    ui.on_modal(QStringLiteral("login_window"), [name, password](QDialog& window) {
+        log_in_through(static_cast<login_window&>(window), name, password);
+    });
+}
+
+void test_program::script_cancel_login() {
+    ui.on_modal(QStringLiteral("login_window"), [](QDialog& window) {
+        QTest::mouseClick(static_cast<login_window&>(window).图形按钮2, Qt::LeftButton);
+    });
+}
+
+bool test_program::execute(const QString& statement, const sql_params& params) {
+    return m_ctx->数据库连接1.execute(statement, params);
+}
+
+std::vector<QStringList> test_program::query(const QString& statement, const sql_params& params) {
+    record_set rows;
+    rows.attach(m_ctx->数据库连接1);
+    EXPECT_TRUE(rows.open(statement, params)) << m_ctx->数据库连接1.last_error().toStdString();
+    return all_rows(rows);
+}
+
+void test_program::add_user(const QString& name, const QString& password) {
+    ASSERT_TRUE(execute(QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
+                        {name, hash_password(password)}));
+}
+
+void test_program::add_ledger_row(const QString& table, const QString& date, const QString& kind,
+                                  float income, float expense, const QString& operator_name,
+                                  const QString& note) {
+    ASSERT_TRUE(execute(QStringLiteral("insert into \"%1\" ([日期],[消费方式],[说明],[收入],[支出],"
+                                       "[结余],[操作员]) values (?,?,?,?,?,?,?)")
+                            .arg(table),
+                        {date, kind, note, real32{income}, real32{expense},
+                         real32{income - expense}, operator_name}))
+        << m_ctx->数据库连接1.last_error().toStdString();
+}
+
+void log_in_through(login_window& window, const QString& name, const QString& password) {
+    type_text(window.组合框_用户名->lineEdit(), name);
+    type_text(window.编辑框1, password);
+    QTest::mouseClick(window.图形按钮1, Qt::LeftButton);
+}
+
+std::vector<QStringList> query_file(const QString& database, const QString& statement) {
+    connection db;
+    EXPECT_TRUE(db.open(database, settings::default_password)) << db.last_error().toStdString();
+    record_set rows;
+    rows.attach(db);
+    EXPECT_TRUE(rows.open(statement)) << db.last_error().toStdString();
+    return all_rows(rows);
+}
+
+} // namespace fenvara::testing
