@@ -6,6 +6,19 @@
 
 namespace fenvara {
 
+namespace {
+
+// Filling a list never chooses an item: Qt makes the first item added current, the program
+// leaves the box's text empty until someone chooses.
+void choose_nothing(QComboBox& combo) {
+    combo.setCurrentIndex(-1);
+    if (combo.isEditable()) {
+        combo.setEditText(QString());
+    }
+}
+
+} // namespace
+
 void fill_combo_with_ids(app_context& ctx, const QString& table, const QString& field,
                          QComboBox& combo) {
     combo.clear();
@@ -19,6 +32,7 @@ void fill_combo_with_ids(app_context& ctx, const QString& table, const QString& 
         rows.move_next();
     }
     rows.close();
+    choose_nothing(combo);
 }
 
 void fill_combo_distinct(app_context& ctx, const QString& table, const QString& field,
@@ -37,6 +51,7 @@ void fill_combo_distinct(app_context& ctx, const QString& table, const QString& 
         rows.move_next();
     }
     rows.close();
+    choose_nothing(combo);
 }
 
 void fill_dependent_combo(app_context& ctx, const QComboBox& key_combo, QComboBox& target,
@@ -46,7 +61,6 @@ void fill_dependent_combo(app_context& ctx, const QComboBox& key_combo, QComboBo
         return;
     }
     target.clear();
-    target.setEditText(QString());
     record_set& rows = ctx.记录集1;
     rows.open_table(table);
     const int count = rows.record_count();
@@ -57,6 +71,7 @@ void fill_dependent_combo(app_context& ctx, const QComboBox& key_combo, QComboBo
         rows.move_next();
     }
     rows.close();
+    choose_nothing(target);
 }
 
 } // namespace fenvara

@@ -32,6 +32,8 @@ public:
     std::vector<QString> shown_texts() const;
     void forget_shown() { m_shown.clear(); }
     bool all_used() const;
+    // Forgets that the program ended, for a test that starts it again.
+    void start_over() { clear_program_end(); }
 
     box_answer message_box(const QString& text, box_style style,
                            const std::optional<QString>& title) override;

@@ -85,6 +85,11 @@ void test_program::discard() {
     m_ctx.reset();
 }
 
+void test_program::restart() {
+    discard();
+    ui.start_over();
+}
+
 void test_program::script_login(const QString& name, const QString& password) {
     ui.on_modal(QStringLiteral("login_window"), [name, password](QDialog& window) {
         log_in_through(static_cast<login_window&>(window), name, password);

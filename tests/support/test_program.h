@@ -44,6 +44,8 @@ public:
     void start_logged_in(const QString& name, const QString& password);
     // Ends this instance as a killed process would: nothing packed, nothing closed in order.
     void discard();
+    // After the program ended: a new instance in the same run folder can be started.
+    void restart();
 
     // Scripts the next modal login window: the name is typed, the password typed, 确定 clicked.
     void script_login(const QString& name, const QString& password);
