@@ -326,8 +326,13 @@ int run() {
     record_set scanned;
     scanned.attach(ctx.数据库连接1);
     qint64 checksum = 0;
+    // What the program alone needs, before the scan's own record set adds its rows.
+    long peak_after_first_fill = 0;
     for (int i = 0; i < repetitions; ++i) {
         fill_times.push_back(full_fill(ctx));
+        if (i == 0) {
+            peak_after_first_fill = peak_rss_kib();
+        }
         scan_times.push_back(bare_scan(scanned, checksum));
     }
     ledger_grid& grid = *ctx.grid;
@@ -348,7 +353,12 @@ int run() {
                 fill_target_ratio, ratio <= fill_target_ratio ? "met" : "NOT MET");
     std::printf("ratio fill / bare scan (median)    %9.2f\n",
                 median(fill_times) / median(scan_times));
-    std::printf("peak memory after the fills        %9ld KiB\n", peak_rss_kib());
+    // The first run of each grows its buffers from nothing, as the first fill after a login does;
+    // the later runs reuse what the earlier ones left.
+    std::printf("first runs (cold buffers)          fill %.1f ms, bare scan %.1f ms, ratio %.2f\n",
+                fill_times.front(), scan_times.front(), fill_times.front() / scan_times.front());
+    std::printf("peak memory after the first fill   %9ld KiB\n", peak_after_first_fill);
+    std::printf("peak memory after fills and scans  %9ld KiB\n", peak_rss_kib());
 
     // The program refreshes the grid after every write while the window is on screen.
     window.show();

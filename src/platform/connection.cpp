@@ -3,7 +3,6 @@
 #include "sql_dialect.h"
 
 #include <QFileInfo>
-
 #include <sqlcipher/sqlite3.h>
 
 namespace fenvara {
@@ -40,7 +39,9 @@ bool set_key(sqlite3* db, const QString& password) {
 
 } // namespace
 
-connection::~connection() { close(); }
+connection::~connection() {
+    close();
+}
 
 bool connection::fail(const QString& what) {
     m_last_error = what;
@@ -53,7 +54,13 @@ bool connection::fail(const QString& what) {
 bool connection::open(const QString& path, const QString& password) {
     close();
     m_last_error.clear();
-    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const QFileInfo info(path);
+    // SQLite takes an empty file for an empty database under any key, and would turn it into one.
+    // Every database file of the program was made keyed, so an empty file is none of them.
+    if (info.isFile() && info.size() == 0) {
+        return fail(QStringLiteral("empty file"));
+    }
+    const QByteArray file = info.absoluteFilePath().toUtf8();
     if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         fail(QStringLiteral("open"));
         close();
@@ -135,8 +142,7 @@ bool connection::create_empty(const QString& path, const QString& password) {
     }
     sqlite3* db = nullptr;
     const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
-    bool ok = sqlite3_open_v2(file.constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    bool ok = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                               nullptr) == SQLITE_OK &&
               set_key(db, password) &&
               // Writing the header page is what makes the file a keyed database.

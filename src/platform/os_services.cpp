@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSystemTrayIcon>
-
 #include <array>
 #include <unistd.h>
 
@@ -30,15 +29,22 @@ QString read_link(const QString& path) {
 
 } // namespace
 
-system_os_services::system_os_services() { m_started.start(); }
+system_os_services::system_os_services() {
+    m_started.start();
+}
 
-QDateTime system_os_services::now() const { return QDateTime::currentDateTime(); }
+QDateTime system_os_services::now() const {
+    return QDateTime::currentDateTime();
+}
 
-qint64 system_os_services::milliseconds() const { return m_started.elapsed(); }
+qint64 system_os_services::milliseconds() const {
+    return m_started.elapsed();
+}
 
 QStringList system_os_services::running_executables() const {
     QStringList executables;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool numeric = false;
         entry.toLongLong(&numeric);

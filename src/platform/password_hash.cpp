@@ -20,9 +20,9 @@ QString hash_password(const QString& password) {
     }
     const QByteArray text = password.toUtf8();
     std::array<char, crypto_pwhash_STRBYTES> hash{};
-    if (crypto_pwhash_str(hash.data(), text.constData(), static_cast<unsigned long long>(text.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (crypto_pwhash_str(
+            hash.data(), text.constData(), static_cast<unsigned long long>(text.size()),
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
         return {};
     }
     return QString::fromLatin1(hash.data());

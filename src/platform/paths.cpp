@@ -26,7 +26,8 @@ QString stored_name(const QDir& folder, const QString& name) {
 
 QString resolve_path(const QString& run_folder, const QString& relative) {
     QString path = QDir(run_folder).absolutePath();
-    const QStringList steps = QString(relative).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    const QStringList steps =
+        QString(relative).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
     for (const QString& step : steps) {
         path = QDir(path).filePath(stored_name(QDir(path), step));
     }

@@ -59,8 +59,12 @@ QString qt_prompts::open_file(QWidget* owner, const QString& title, const QStrin
     return QFileDialog::getOpenFileName(owner, title, folder, filter);
 }
 
-void qt_prompts::run_modal(QDialog& window) { window.exec(); }
+void qt_prompts::run_modal(QDialog& window) {
+    window.exec();
+}
 
-void qt_prompts::stop_event_loops(int code) { QCoreApplication::exit(code); }
+void qt_prompts::stop_event_loops(int code) {
+    QCoreApplication::exit(code);
+}
 
 } // namespace fenvara

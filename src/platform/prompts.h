@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 class QDialog;
@@ -43,7 +42,10 @@ public:
 protected:
     virtual void stop_event_loops(int code) = 0;
     // For a scripted program that is started again in the same test.
-    void clear_program_end() { m_ended = false; m_exit_code = 0; }
+    void clear_program_end() {
+        m_ended = false;
+        m_exit_code = 0;
+    }
 
 private:
     bool m_ended = false;

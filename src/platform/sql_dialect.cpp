@@ -161,12 +161,13 @@ translated_statement translate_statement(const QString& statement) {
         const QString column_name = read_identifier(part, name_pos);
         column_translation column = translate_column(part);
         if (column.counter && !result.autonumber) {
-            result.autonumber =
-                autonumber_column{table, column_name, column.counter->first, column.counter->second};
+            result.autonumber = autonumber_column{table, column_name, column.counter->first,
+                                                  column.counter->second};
         }
         columns << column.definition;
     }
-    result.sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(quote_identifier(table), columns.join(u", "));
+    result.sql =
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(quote_identifier(table), columns.join(u", "));
     return result;
 }
 
@@ -179,23 +180,27 @@ QStringList autonumber_statements(const autonumber_column& counter) {
         QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name TEXT COLLATE NOCASE PRIMARY KEY, "
                        "next_value INTEGER NOT NULL, step INTEGER NOT NULL)")
             .arg(counters),
-        QStringLiteral("INSERT OR REPLACE INTO %1 (table_name, next_value, step) VALUES (%2, %3, %4)")
+        QStringLiteral(
+            "INSERT OR REPLACE INTO %1 (table_name, next_value, step) VALUES (%2, %3, %4)")
             .arg(counters, key)
             .arg(counter.seed)
             .arg(counter.step),
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL BEGIN "
-                       "UPDATE %2 SET %3 = (SELECT next_value FROM %4 WHERE table_name = %5) "
-                       "WHERE rowid = NEW.rowid; "
-                       "UPDATE %4 SET next_value = next_value + step WHERE table_name = %5; END")
-            .arg(quote_identifier(autonumber_table + u'_' + counter.table), table, column, counters,
-                 key),
+        // The two trigger names part right after the shared prefix ("new_" / "given_"), so no
+        // table's name can make one of its triggers collide with another table's.
+        QStringLiteral(
+            "CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL BEGIN "
+            "UPDATE %2 SET %3 = (SELECT next_value FROM %4 WHERE table_name = %5) "
+            "WHERE rowid = NEW.rowid; "
+            "UPDATE %4 SET next_value = next_value + step WHERE table_name = %5; END")
+            .arg(quote_identifier(autonumber_table + QStringLiteral("_new_") + counter.table),
+                 table, column, counters, key),
         // A row that brings its own number moves the counter past it, so the next automatic
         // number cannot collide with it.
         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NOT NULL "
                        "BEGIN UPDATE %4 SET next_value = NEW.%3 + step "
                        "WHERE table_name = %5 AND next_value < NEW.%3 + step; END")
-            .arg(quote_identifier(autonumber_table + QStringLiteral("_given_") + counter.table), table, column,
-                 counters, key),
+            .arg(quote_identifier(autonumber_table + QStringLiteral("_given_") + counter.table),
+                 table, column, counters, key),
     };
 }
 

@@ -13,8 +13,12 @@ QString quoted(QString text, QChar quote) {
 
 } // namespace
 
-QString quote_identifier(const QString& name) { return quoted(name, u'"'); }
+QString quote_identifier(const QString& name) {
+    return quoted(name, u'"');
+}
 
-QString quote_literal(const QString& text) { return quoted(text, u'\''); }
+QString quote_literal(const QString& text) {
+    return quoted(text, u'\'');
+}
 
 } // namespace fenvara

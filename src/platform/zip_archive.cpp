@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -38,9 +37,8 @@ bool sync_path(const QString& path, int flags) {
 
 // Replaces target with source in one step and makes the rename itself durable.
 bool replace_file(const QString& source, const QString& target) {
-    if (!sync_path(source, O_RDONLY) ||
-        std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
-            0) {
+    if (!sync_path(source, O_RDONLY) || std::rename(QFile::encodeName(source).constData(),
+                                                    QFile::encodeName(target).constData()) != 0) {
         return false;
     }
     sync_path(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
@@ -78,8 +76,8 @@ int pack_file(const QString& file_path, const QString& archive_path) {
     part.close();
 
     int error = 0;
-    archive_handle zip(
-        zip_open(QFile::encodeName(part.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    archive_handle zip(zip_open(QFile::encodeName(part.fileName()).constData(),
+                                ZIP_CREATE | ZIP_TRUNCATE, &error));
     if (!zip) {
         return 0;
     }
@@ -139,8 +137,9 @@ int unpack_archive(const QString& archive_path, const QString& folder) {
         if (!root.mkpath(target_info.absolutePath())) {
             return 0;
         }
-        auto part = std::make_unique<QTemporaryFile>(target_info.absolutePath() + QStringLiteral("/.") +
-                                                     target_info.fileName() + QStringLiteral(".XXXXXX"));
+        auto part =
+            std::make_unique<QTemporaryFile>(target_info.absolutePath() + QStringLiteral("/.") +
+                                             target_info.fileName() + QStringLiteral(".XXXXXX"));
         entry_handle entry(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
         if (!entry || !part->open()) {
             return 0;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "shell/login_state.h"
-
 #include "platform/connection.h"
 #include "platform/os_services.h"
 #include "platform/prompts.h"
 #include "platform/record_set.h"
 #include "platform/settings.h"
+#include "shell/login_state.h"
 
 #include <QString>
 

@@ -39,7 +39,9 @@ ledger_grid::ledger_grid(QTableView& ledger, QTableView& totals)
     m_totals.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-int ledger_grid::row_count() const { return m_rows->rowCount() + 1; }
+int ledger_grid::row_count() const {
+    return m_rows->rowCount() + 1;
+}
 
 int ledger_grid::cursor_row() const {
     const QModelIndex current = m_ledger.currentIndex();

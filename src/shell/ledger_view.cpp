@@ -1,12 +1,11 @@
 #include "ledger_view.h"
 
+#include "platform/number_text.h"
+#include "platform/sql_identifier.h"
 #include "shell/app_context.h"
 #include "shell/entry_window_link.h"
 #include "shell/ledger_grid.h"
 #include "shell/main_frame.h"
-
-#include "platform/number_text.h"
-#include "platform/sql_identifier.h"
 
 #include <array>
 
@@ -27,7 +26,8 @@ int note_column_width(const app_context& ctx) {
 
 void lay_out_columns(app_context& ctx) {
     ledger_grid& grid = *ctx.grid;
-    const std::array<int, 11> widths{100, 70, 70, 70, 90, 90, 100, note_column_width(ctx), 170, 70, 0};
+    const std::array<int, 11> widths{100, 70, 70, 70, 90, 90, 100, note_column_width(ctx),
+                                     170, 70, 0};
     for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
         grid.set_column_width(column, widths[static_cast<std::size_t>(column)]);
     }

@@ -9,7 +9,8 @@ struct app_context;
 // mode; nothing for the administrator in per-user table mode.
 void open_ledger_for_current_user(app_context& ctx);
 
-// The same view, with the administrator test made by the caller (the login tests the name as typed).
+// The same view, with the administrator test made by the caller (the login tests the name as
+// typed).
 void open_ledger_view(app_context& ctx, bool administrator);
 
 // Fills the ledger grid and the totals grid from the view open on the shared record set, or only

@@ -30,12 +30,12 @@ enum class grid_mode {
 // its 操作员 filter and every table name. Each field names the control that held it in the
 // original design, by which the windows still refer to it.
 struct login_state {
-    QString operator_name;       // main_window: the login name with every space removed
-    table_names tables;          // 按钮_收支表 ... 按钮_银行信息表
-    grid_mode mode = grid_mode::none;  // 记录集1
-    bool grid_built = false;     // 按钮_程序已启动: "程序已启动" after a full fill
-    int loaded_row_count = 0;    // 按钮_记录数量: rows of the view last shown in full
-    int remembered_grid_row = 0; // 工具条1: 0 when empty
+    QString operator_name;            // main_window: the login name with every space removed
+    table_names tables;               // 按钮_收支表 ... 按钮_银行信息表
+    grid_mode mode = grid_mode::none; // 记录集1
+    bool grid_built = false;          // 按钮_程序已启动: "程序已启动" after a full fill
+    int loaded_row_count = 0;         // 按钮_记录数量: rows of the view last shown in full
+    int remembered_grid_row = 0;      // 工具条1: 0 when empty
     bool entry_window_open = false;   // 高级表格_尾: "记录添加窗口已打开"
     bool entry_window_browse = false; // 记录集2: "已打开" while the entry window exists
     int remembered_window_state = 0;  // 按钮_主窗口位置值: 3 maximised, 1 otherwise
@@ -51,6 +51,8 @@ inline bool is_administrator(const login_state& login) {
 }
 
 // User names, passwords and most typed values are cleaned of every space, not only the outer ones.
-inline QString remove_spaces(QString text) { return text.remove(u' '); }
+inline QString remove_spaces(QString text) {
+    return text.remove(u' ');
+}
 
 } // namespace fenvara

@@ -3,7 +3,6 @@
 #include "shell/app_context.h"
 #include "shell/pictures.h"
 #include "shell/startup.h"
-
 #include "users/login_window.h"
 
 #include <QCloseEvent>
@@ -68,10 +67,14 @@ main_window::~main_window() {
     m_ctx.grid = nullptr;
 }
 
-int main_window::client_width() const { return width(); }
+int main_window::client_width() const {
+    return width();
+}
 
 // The roll-up menu has not joined the frame yet; it takes no width.
-int main_window::rollup_menu_width() const { return 0; }
+int main_window::rollup_menu_width() const {
+    return 0;
+}
 
 void main_window::show_tray_icon() {
     if (m_ctx.os.system_tray_available()) {
@@ -79,7 +82,9 @@ void main_window::show_tray_icon() {
     }
 }
 
-void main_window::remove_tray_icon() { 托盘图标->hide(); }
+void main_window::remove_tray_icon() {
+    托盘图标->hide();
+}
 
 void main_window::hide_main_window_to_tray() {
     show_tray_icon();

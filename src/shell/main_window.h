@@ -5,7 +5,6 @@
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
-
 #include <memory>
 
 class QAction;

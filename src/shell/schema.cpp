@@ -1,10 +1,9 @@
 #include "schema.h"
 
-#include "shell/app_context.h"
-#include "shell/program_files.h"
-
 #include "platform/paths.h"
 #include "platform/sql_identifier.h"
+#include "shell/app_context.h"
+#include "shell/program_files.h"
 
 namespace fenvara {
 
@@ -14,7 +13,8 @@ const QString key_column =
     QStringLiteral("编号 COUNTER(10, 5) CONSTRAINT PK_TVIPLevel26 PRIMARY KEY");
 
 QString create_statement(const QString& table, const QString& columns) {
-    return QStringLiteral("create table %1 (%2,%3)").arg(quote_identifier(table), key_column, columns);
+    return QStringLiteral("create table %1 (%2,%3)")
+        .arg(quote_identifier(table), key_column, columns);
 }
 
 } // namespace
@@ -85,8 +85,8 @@ void ensure_cash_row(app_context& ctx, const QString& table, const QString& user
     if (!tables) {
         return;
     }
-    const QString insert_row =
-        QStringLiteral("insert into %1 ([结余],[操作员]) values (?,?)").arg(quote_identifier(table));
+    const QString insert_row = QStringLiteral("insert into %1 ([结余],[操作员]) values (?,?)")
+                                   .arg(quote_identifier(table));
     const sql_params row{real32{0.0f}, user_name};
     if (*tables == 0) {
         if (ctx.数据库连接1.execute(cash_table_create_statement(table))) {

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/settings.h"
 #include "shell/login_state.h"
 
-#include "platform/settings.h"
-
 #include <QString>
-
 #include <optional>
 
 namespace fenvara {

@@ -1,15 +1,13 @@
 #include "startup.h"
 
+#include "platform/paths.h"
+#include "platform/zip_archive.h"
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/program_files.h"
 #include "shell/schema.h"
 #include "shell/working_database.h"
-
 #include "users/login_window.h"
-
-#include "platform/paths.h"
-#include "platform/zip_archive.h"
 
 #include <QFileInfo>
 

@@ -1,12 +1,11 @@
 #include "working_database.h"
 
-#include "shell/app_context.h"
-#include "shell/program_files.h"
-#include "shell/schema.h"
-
 #include "platform/password_hash.h"
 #include "platform/paths.h"
 #include "platform/zip_archive.h"
+#include "shell/app_context.h"
+#include "shell/program_files.h"
+#include "shell/schema.h"
 
 #include <QFile>
 

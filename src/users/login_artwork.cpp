@@ -38,8 +38,8 @@ QPixmap login_artwork() {
         painter.setPen(QPen(QColor(150, 100, 20), 1.2));
         painter.drawEllipse(coin);
     }
-    draw_caption(painter, QRect(80, 12, 400, 40), QStringLiteral("Fenvara 家庭理财"), 28,
-                 Qt::white, true);
+    draw_caption(painter, QRect(80, 12, 400, 40), QStringLiteral("Fenvara 家庭理财"), 28, Qt::white,
+                 true);
     draw_caption(painter, QRect(82, 50, 400, 22), QStringLiteral("收支有数  家计无忧"), 14,
                  QColor(220, 232, 245), false);
 

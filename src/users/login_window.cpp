@@ -1,14 +1,12 @@
 #include "login_window.h"
 
-#include "users/login_artwork.h"
-
+#include "platform/password_hash.h"
 #include "shell/app_context.h"
 #include "shell/ledger_view.h"
 #include "shell/main_frame.h"
 #include "shell/schema.h"
 #include "shell/working_database.h"
-
-#include "platform/password_hash.h"
+#include "users/login_artwork.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -61,6 +59,9 @@ login_window::login_window(app_context& ctx, login_reason reason)
     组合框_用户名->setEditable(true);
     // A typed name is looked up, never added to the list.
     组合框_用户名->setInsertPolicy(QComboBox::NoInsert);
+    // Nor completed: Qt's inline completion would turn a typed name into a longer listed one
+    // ("an" into "ann"), and the login would look up a name nobody typed.
+    组合框_用户名->setCompleter(nullptr);
     组合框_用户名->setGeometry(180, 88, 200, 26);
 
     编辑框1 = new QLineEdit(this);
@@ -173,9 +174,13 @@ void login_window::log_in() {
     leave();
 }
 
-void login_window::log_in_on_enter() { log_in(); }
+void login_window::log_in_on_enter() {
+    log_in();
+}
 
-void login_window::focus_login_password() { 编辑框1->setFocus(); }
+void login_window::focus_login_password() {
+    编辑框1->setFocus();
+}
 
 void login_window::cancel_login() {
     if (m_reason == login_reason::start_up) {

@@ -1,1 +1,647 @@
+#include "platform/connection.h"
+#include "platform/number_text.h"
+#include "platform/record_set.h"
+#include "platform/sql_dialect.h"
+#include "platform/sql_identifier.h"
+#include "qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <vector>
+
+namespace fenvara::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+const QString book_password = QStringLiteral("12345678");
+
+// The key column exactly as the program's tables declare it; every table carries the same
+// constraint name.
+const QString key_column =
+    QStringLiteral("编号 COUNTER(10, 5) CONSTRAINT PK_TVIPLevel26 PRIMARY KEY");
+
+QString create_keyed(const QString& table) {
+    return QStringLiteral("create table %1 (%2, 名 varchar(10), 额 REAL)")
+        .arg(quote_identifier(table), key_column);
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Every row of a query, each field read as text.
+std::vector<QStringList> rows_of(connection& db, const QString& query,
+                                 const sql_params& params = {}) {
+    record_set rows;
+    rows.attach(db);
+    std::vector<QStringList> result;
+    if (!rows.open(query, params)) {
+        ADD_FAILURE() << "refused: " << query.toStdString() << ": "
+                      << db.last_error().toStdString();
+        return result;
+    }
+    for (int row = 0; row < rows.record_count(); ++row, rows.move_next()) {
+        QStringList fields;
+        for (int field = 0; field < rows.field_count(); ++field) {
+            fields << rows.read_text(field);
+        }
+        result.push_back(fields);
+    }
+    return result;
+}
+
+QStringList first_column(connection& db, const QString& query, const sql_params& params = {}) {
+    QStringList result;
+    for (const QStringList& row : rows_of(db, query, params)) {
+        result << row.value(0);
+    }
+    return result;
+}
+
+// A fresh keyed database, open.
+class database : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(connection::create_empty(file(), book_password));
+        ASSERT_TRUE(db.open(file(), book_password)) << db.last_error().toStdString();
+    }
+
+    QString file() const { return folder.filePath(QStringLiteral("Tolvik.mdb")); }
+
+    void create(const QString& table) {
+        ASSERT_TRUE(db.execute(create_keyed(table))) << db.last_error().toStdString();
+    }
+    bool insert(const QString& table, const sql_value& name, const sql_value& amount = nullptr) {
+        return db.execute(
+            QStringLiteral("insert into %1 ([名],[额]) values (?,?)").arg(quote_identifier(table)),
+            {name, amount});
+    }
+    bool insert_numbered(const QString& table, qint64 number) {
+        return db.execute(QStringLiteral("insert into %1 ([编号],[名]) values (?,?)")
+                              .arg(quote_identifier(table)),
+                          {number, QStringLiteral("given")});
+    }
+    QStringList numbers(const QString& table) {
+        return first_column(
+            db,
+            QStringLiteral("select [编号] from %1 order by [编号]").arg(quote_identifier(table)));
+    }
+    QStringList tables() {
+        return first_column(
+            db, QStringLiteral("SELECT name FROM MSysObjects WHERE type=1 and flags=0"));
+    }
+    qint64 tables_named(const QString& name) {
+        record_set rows;
+        rows.attach(db);
+        EXPECT_TRUE(rows.open(
+            QStringLiteral("SELECT count(*) AS [数量] FROM MSysObjects WHERE name=?"), {name}))
+            << db.last_error().toStdString();
+        EXPECT_EQ(rows.record_count(), 1);
+        return rows.read_int(QStringLiteral("数量"));
+    }
+
+    QTemporaryDir folder;
+    connection db;
+};
+
+// --- autonumbers -------------------------------------------------------------------------------
+
+TEST_F(database, autonumbers_start_at_the_seed_and_grow_by_the_step) {
+    create(QStringLiteral("x"));
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_TRUE(insert(QStringLiteral("x"), QString::fromUtf8(name)));
+    }
+    EXPECT_THAT(numbers(QStringLiteral("x")), ElementsAre("10", "15", "20"));
+}
+
+struct deletion_case {
+    const char* name;
+    const char* condition;
+    QStringList numbers_after_next_insert;
+};
+
+void PrintTo(const deletion_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class autonumber_after_delete : public database,
+                                public ::testing::WithParamInterface<deletion_case> {};
+
+TEST_P(autonumber_after_delete, never_hands_out_a_number_again) {
+    create(QStringLiteral("x"));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("row")));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("delete from [x] where ") +
+                           QString::fromUtf8(GetParam().condition)));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("new")));
+    EXPECT_EQ(numbers(QStringLiteral("x")), GetParam().numbers_after_next_insert);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, autonumber_after_delete,
+    ::testing::Values(deletion_case{"last_row", "[编号] = 20", {"10", "15", "25"}},
+                      deletion_case{"middle_row", "[编号] = 15", {"10", "20", "25"}},
+                      deletion_case{"every_row", "1 = 1", {"25"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(database, a_given_number_moves_the_counter_past_it_but_never_back) {
+    create(QStringLiteral("x"));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("auto")));
+    // The very number the counter would hand out next: the next automatic one must not collide.
+    ASSERT_TRUE(insert_numbered(QStringLiteral("x"), 15));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("auto")))
+        << db.last_error().toStdString();
+    ASSERT_TRUE(insert_numbered(QStringLiteral("x"), 100));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("auto")));
+    ASSERT_TRUE(insert_numbered(QStringLiteral("x"), 12));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("auto")));
+    EXPECT_THAT(numbers(QStringLiteral("x")),
+                ElementsAre("10", "12", "15", "20", "100", "105", "110"));
+}
+
+struct table_pair {
+    const char* name;
+    QString first;
+    QString second;
+};
+
+void PrintTo(const table_pair& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class two_keyed_tables : public database, public ::testing::WithParamInterface<table_pair> {};
+
+// Per-user tables are the user name followed by a fixed text, so one user's table name can be
+// another's with a prefix; each table still needs its own counter.
+TEST_P(two_keyed_tables, are_created_and_count_independently) {
+    const table_pair& pair = GetParam();
+    create(pair.first);
+    create(pair.second);
+    ASSERT_TRUE(insert(pair.first, QStringLiteral("a")));
+    ASSERT_TRUE(insert(pair.first, QStringLiteral("b")));
+    ASSERT_TRUE(insert(pair.second, QStringLiteral("c")));
+    ASSERT_TRUE(insert(pair.first, QStringLiteral("d")));
+    EXPECT_THAT(numbers(pair.first), ElementsAre("10", "15", "20"));
+    EXPECT_THAT(numbers(pair.second), ElementsAre("10"));
+    EXPECT_THAT(tables(), UnorderedElementsAre(pair.first, pair.second));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, two_keyed_tables,
+    ::testing::Values(table_pair{"same_constraint_name", QStringLiteral("收支表"),
+                                 QStringLiteral("现金表")},
+                      table_pair{"prefixed_name_first", QStringLiteral("given_bob收支表"),
+                                 QStringLiteral("bob收支表")},
+                      table_pair{"prefixed_name_second", QStringLiteral("bob收支表"),
+                                 QStringLiteral("given_bob收支表")},
+                      table_pair{"new_prefix", QStringLiteral("new_t"), QStringLiteral("t")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- varchar(n) --------------------------------------------------------------------------------
+
+struct text_case {
+    const char* name;
+    QString text;
+    bool accepted;
+};
+
+void PrintTo(const text_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class varchar_limit : public database, public ::testing::WithParamInterface<text_case> {};
+
+TEST_P(varchar_limit, refuses_only_texts_longer_than_the_column) {
+    create(QStringLiteral("x")); // 名 varchar(10)
+    EXPECT_EQ(insert(QStringLiteral("x"), GetParam().text), GetParam().accepted);
+    const QStringList stored = first_column(db, QStringLiteral("select [名] from [x]"));
+    if (GetParam().accepted) {
+        EXPECT_THAT(stored, ElementsAre(GetParam().text));
+    } else {
+        EXPECT_THAT(stored, IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, varchar_limit,
+    ::testing::Values(text_case{"empty", QString(""), true},
+                      text_case{"ten_letters", QStringLiteral("abcdefghij"), true},
+                      text_case{"eleven_letters", QStringLiteral("abcdefghijk"), false},
+                      text_case{"ten_chinese", QStringLiteral("一二三四五六七八九十"), true},
+                      text_case{"eleven_chinese", QStringLiteral("一二三四五六七八九十百"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- catalogue and names -----------------------------------------------------------------------
+
+TEST_F(database, the_catalogue_lists_exactly_the_ordinary_tables) {
+    EXPECT_THAT(tables(), IsEmpty());
+    create(QStringLiteral("收支表"));
+    create(QStringLiteral("x"));
+    // SQLite's own tables: sqlite_sequence from AUTOINCREMENT, sqlite_stat1 from ANALYZE.
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("create table s (id INTEGER PRIMARY KEY AUTOINCREMENT)")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into s default values")));
+    ASSERT_TRUE(db.execute(QStringLiteral("create index s_id on s (id)")));
+    ASSERT_TRUE(db.execute(QStringLiteral("ANALYZE")));
+
+    EXPECT_THAT(tables(), UnorderedElementsAre("收支表", "x", "s"));
+    const std::vector<std::pair<QString, qint64>> counts{
+        {QStringLiteral("收支表"), 1},
+        {QStringLiteral("x"), 1},
+        // SQLite would refuse to create X beside x, so the catalogue must call it there.
+        {QStringLiteral("X"), 1},
+        {QStringLiteral("现金表"), 0},
+        {autonumber_table, 0},
+        {QStringLiteral("sqlite_sequence"), 0},
+        {QStringLiteral("sqlite_stat1"), 0},
+    };
+    for (const auto& [name, count] : counts) {
+        EXPECT_EQ(tables_named(name), count) << name.toStdString();
+    }
+
+    ASSERT_TRUE(db.execute(QStringLiteral("drop table [x]")));
+    EXPECT_EQ(tables_named(QStringLiteral("x")), 0);
+    EXPECT_THAT(tables(), UnorderedElementsAre("收支表", "s"));
+}
+
+TEST_F(database, the_catalogue_follows_tables_made_by_another_connection) {
+    connection other;
+    ASSERT_TRUE(other.open(file(), book_password)) << other.last_error().toStdString();
+    ASSERT_TRUE(other.execute(create_keyed(QStringLiteral("收支表"))));
+    EXPECT_EQ(tables_named(QStringLiteral("收支表")), 1);
+    EXPECT_THAT(tables(), ElementsAre("收支表"));
+}
+
+TEST_F(database, bracketed_names_pass_through_every_kind_of_statement) {
+    ASSERT_TRUE(db.execute(QStringLiteral(
+        "create table [收支 表] ([编号] COUNTER(1, 1) CONSTRAINT PK_TVIPLevel26 PRIMARY KEY,"
+        "[名 称] varchar(4),[金额] REAL)")))
+        << db.last_error().toStdString();
+    const QString insert = QStringLiteral("insert into [收支 表] ([名 称],[金额]) values (?,?)");
+    ASSERT_TRUE(db.execute(insert, {QStringLiteral("四个汉字"), real32{2.5f}}));
+    // The limit holds on a bracketed column whose name has a space.
+    EXPECT_FALSE(db.execute(insert, {QStringLiteral("五个汉字啊"), real32{1.0f}}));
+    ASSERT_TRUE(db.execute(QStringLiteral("update [收支 表] set [金额]=? where [编号]=?"),
+                           {real32{3.25f}, qint64{1}}));
+    EXPECT_THAT(
+        rows_of(db, QStringLiteral("select [编号],[名 称],[金额] from [收支 表] where [名 称]=?"),
+                {QStringLiteral("四个汉字")}),
+        ElementsAre(ElementsAre("1", "四个汉字", "3.25")));
+}
+
+struct hostile_name {
+    const char* name;
+    QString table;
+};
+
+void PrintTo(const hostile_name& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class quoted_table_name : public database, public ::testing::WithParamInterface<hostile_name> {};
+
+TEST_P(quoted_table_name, makes_exactly_one_table_of_that_name_and_drops_nothing) {
+    const QString& table = GetParam().table;
+    create(QStringLiteral("t"));
+    ASSERT_TRUE(insert(QStringLiteral("t"), QStringLiteral("kept")));
+
+    create(table);
+    ASSERT_TRUE(insert(table, QStringLiteral("row"))) << db.last_error().toStdString();
+
+    EXPECT_THAT(tables(), UnorderedElementsAre(QStringLiteral("t"), table));
+    EXPECT_EQ(tables_named(table), 1);
+    EXPECT_THAT(numbers(QStringLiteral("t")), ElementsAre("10"));
+    record_set rows;
+    rows.attach(db);
+    ASSERT_TRUE(rows.open_sorted(table, QStringLiteral("编号")));
+    ASSERT_EQ(rows.record_count(), 1);
+    EXPECT_EQ(rows.read_int(QStringLiteral("编号")), 10);
+    EXPECT_EQ(rows.read_text(QStringLiteral("名")), "row");
+
+    ASSERT_TRUE(db.execute(QStringLiteral("drop table ") + quote_identifier(table)));
+    EXPECT_THAT(tables(), ElementsAre("t"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, quoted_table_name,
+    ::testing::Values(hostile_name{"quote_and_statement", QStringLiteral("a\"; DROP TABLE t; --")},
+                      hostile_name{"closing_bracket", QStringLiteral("x]y")},
+                      hostile_name{"brackets", QStringLiteral("[t]")},
+                      hostile_name{"apostrophe", QStringLiteral("it's')); DROP TABLE t; --")},
+                      hostile_name{"parentheses_and_comma", QStringLiteral("a(b), c")},
+                      hostile_name{"lone_quote", QStringLiteral("\"")},
+                      hostile_name{"chinese_with_semicolon", QStringLiteral("张三;收支表")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- opening -----------------------------------------------------------------------------------
+
+class keyed_file : public ::testing::TestWithParam<QString> {};
+
+TEST_P(keyed_file, opens_with_its_password_only_and_is_encrypted) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Tolvik.mdb"));
+    ASSERT_TRUE(connection::create_empty(file, GetParam()));
+    EXPECT_FALSE(file_bytes(file).startsWith("SQLite format 3"));
+    connection db;
+    EXPECT_FALSE(db.open(file, GetParam() + u'x'));
+    EXPECT_TRUE(db.open(file, GetParam())) << db.last_error().toStdString();
+    EXPECT_TRUE(db.execute(create_keyed(QStringLiteral("x"))));
+}
+
+// The key never travels inside a statement, so quotes and statement text in it do nothing.
+INSTANTIATE_TEST_SUITE_P(passwords, keyed_file,
+                         ::testing::Values(QStringLiteral("12345678"),
+                                           QStringLiteral("密码'\"; PRAGMA key='x'; --"),
+                                           QStringLiteral(" a b ")));
+
+struct open_failure {
+    const char* name;
+    // Puts something (or nothing) at the path.
+    void (*arrange)(const QString& path);
+};
+
+void PrintTo(const open_failure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class failed_open : public ::testing::TestWithParam<open_failure> {};
+
+TEST_P(failed_open, leaves_the_connection_closed_and_the_file_as_it_was) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Data/Tolvik.mdb"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Data")));
+    GetParam().arrange(file);
+    const bool existed = QFileInfo::exists(file);
+    const QByteArray before = file_bytes(file);
+
+    connection db;
+    EXPECT_FALSE(db.open(file, book_password));
+    EXPECT_FALSE(db.is_open());
+    EXPECT_FALSE(db.last_error().isEmpty());
+    EXPECT_FALSE(db.execute(QStringLiteral("select 1")));
+    EXPECT_EQ(QFileInfo::exists(file), existed);
+    EXPECT_EQ(file_bytes(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, failed_open,
+    ::testing::Values(
+        open_failure{"wrong_password",
+                     [](const QString& path) {
+                         ASSERT_TRUE(connection::create_empty(path, QStringLiteral("87654321")));
+                     }},
+        open_failure{"text_file",
+                     [](const QString& path) {
+                         write_bytes(path, QByteArray(8192, 'a'));
+                     }},
+        open_failure{"plain_sqlite_header",
+                     [](const QString& path) {
+                         write_bytes(path, QByteArray("SQLite format 3") + QByteArray(4081, '\0'));
+                     }},
+        open_failure{"empty_file",
+                     [](const QString& path) {
+                         write_bytes(path, {});
+                     }},
+        open_failure{"missing_file",
+                     [](const QString&) {
+                     }},
+        open_failure{"missing_folder",
+                     [](const QString& path) {
+                         ASSERT_TRUE(QDir(QFileInfo(path).path()).removeRecursively());
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(create_empty, never_replaces_an_existing_file) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Tolvik.mdb"));
+    write_bytes(file, "a user's book");
+    EXPECT_FALSE(connection::create_empty(file, book_password));
+    EXPECT_EQ(file_bytes(file), "a user's book");
+}
+
+// --- record sets -------------------------------------------------------------------------------
+
+class records : public database {
+protected:
+    void SetUp() override {
+        database::SetUp();
+        create(QStringLiteral("x"));
+        rows.attach(db);
+    }
+
+    record_set rows;
+};
+
+TEST_F(records, count_and_field_names_are_known_right_after_open) {
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_TRUE(insert(QStringLiteral("x"), QString::fromUtf8(name), real32{1.0f}));
+    }
+    ASSERT_TRUE(rows.open(QStringLiteral("select [额],[名],[编号] AS [号] from [x] where [名]<>?"),
+                          {QStringLiteral("b")}));
+    EXPECT_EQ(rows.record_count(), 2);
+    EXPECT_EQ(rows.field_count(), 3);
+    EXPECT_THAT((QStringList{rows.field_name(0), rows.field_name(1), rows.field_name(2)}),
+                ElementsAre("额", "名", "号"));
+    EXPECT_EQ(rows.field_index(QStringLiteral("名")), 1);
+    EXPECT_EQ(rows.field_index(QStringLiteral("编号")), -1);
+
+    ASSERT_TRUE(rows.open_table(QStringLiteral("x")));
+    EXPECT_EQ(rows.record_count(), 3);
+    EXPECT_EQ(rows.field_name(0), "编号");
+    EXPECT_EQ(rows.field_name(2), "额");
+
+    ASSERT_TRUE(rows.open(QStringLiteral("select * from [x] where 1=0")));
+    EXPECT_TRUE(rows.is_open());
+    EXPECT_EQ(rows.record_count(), 0);
+    EXPECT_EQ(rows.field_count(), 3);
+}
+
+TEST_F(records, nulls_missing_fields_and_reads_past_the_end_read_as_empty_and_zero) {
+    ASSERT_TRUE(insert(QStringLiteral("x"), nullptr, nullptr));
+    ASSERT_TRUE(rows.open_table(QStringLiteral("x")));
+    ASSERT_EQ(rows.record_count(), 1);
+    for (const QString& field :
+         {QStringLiteral("名"), QStringLiteral("额"), QStringLiteral("无")}) {
+        EXPECT_EQ(rows.read_text(field), "") << field.toStdString();
+        EXPECT_EQ(rows.read_real(field), 0.0f) << field.toStdString();
+        EXPECT_EQ(rows.read_int(field), 0) << field.toStdString();
+    }
+    EXPECT_EQ(rows.read_text(-1), "");
+    EXPECT_EQ(rows.read_text(99), "");
+
+    rows.move_next();
+    rows.move_next();
+    EXPECT_EQ(rows.read_text(QStringLiteral("编号")), "");
+    EXPECT_EQ(rows.read_int(QStringLiteral("编号")), 0);
+    EXPECT_EQ(rows.read_real(QStringLiteral("编号")), 0.0f);
+    rows.move_first();
+    EXPECT_EQ(rows.read_int(QStringLiteral("编号")), 10);
+}
+
+TEST_F(records, a_refused_query_leaves_nothing_of_the_previous_rows) {
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("old")));
+    ASSERT_TRUE(rows.open_table(QStringLiteral("x")));
+    EXPECT_FALSE(rows.open(QStringLiteral("select * from [no such table]")));
+    EXPECT_FALSE(rows.is_open());
+    EXPECT_EQ(rows.record_count(), 0);
+    EXPECT_EQ(rows.read_text(QStringLiteral("名")), "");
+
+    record_set detached;
+    EXPECT_FALSE(detached.open(QStringLiteral("select 1")));
+}
+
+struct amount_case {
+    float value;
+    const char* text;
+};
+
+void PrintTo(const amount_case& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class stored_amount : public records, public ::testing::WithParamInterface<amount_case> {};
+
+TEST_P(stored_amount, reads_back_as_the_same_32_bit_real) {
+    const float value = GetParam().value;
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("a"), real32{value}));
+    ASSERT_TRUE(rows.open_table(QStringLiteral("x")));
+    EXPECT_EQ(rows.read_real(QStringLiteral("额")), value);
+    EXPECT_EQ(rows.read_text(QStringLiteral("额")), GetParam().text);
+    // An amount typed again finds the row it was stored in.
+    ASSERT_TRUE(
+        rows.open(QStringLiteral("select count(*) AS n from [x] where [额]=?"), {real32{value}}));
+    EXPECT_EQ(rows.read_int(QStringLiteral("n")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, stored_amount,
+                         ::testing::Values(amount_case{0.1f, "0.1"}, amount_case{100.1f, "100.1"},
+                                           amount_case{-3.3f, "-3.3"},
+                                           amount_case{123456.79f, "123456.79"},
+                                           amount_case{0.01f, "0.01"},
+                                           amount_case{16777216.0f, "16777216"},
+                                           amount_case{0.0f, "0"}));
+
+TEST_F(records, open_sorted_orders_ascending_by_value) {
+    const std::vector<std::pair<const char*, float>> stored{
+        {"c", 100.0f}, {"a", 9.5f}, {"d", -1.0f}, {"b", 10.0f}};
+    for (const auto& [name, amount] : stored) {
+        ASSERT_TRUE(insert(QStringLiteral("x"), QString::fromUtf8(name), real32{amount}));
+    }
+    const auto column = [this](const QString& sort, const QString& read) {
+        QStringList texts;
+        EXPECT_TRUE(rows.open_sorted(QStringLiteral("x"), sort));
+        for (int i = 0; i < rows.record_count(); ++i, rows.move_next()) {
+            texts << rows.read_text(read);
+        }
+        return texts;
+    };
+    EXPECT_THAT(column(QStringLiteral("额"), QStringLiteral("额")),
+                ElementsAre("-1", "9.5", "10", "100"));
+    EXPECT_THAT(column(QStringLiteral("名"), QStringLiteral("名")),
+                ElementsAre("a", "b", "c", "d"));
+    EXPECT_THAT(column(QStringLiteral("编号"), QStringLiteral("名")),
+                ElementsAre("c", "a", "d", "b"));
+}
+
+TEST_F(records, an_open_record_set_lets_another_connection_write) {
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_TRUE(insert(QStringLiteral("x"), QString::fromUtf8(name)));
+    }
+    ASSERT_TRUE(rows.open_table(QStringLiteral("x")));
+    rows.move_next();
+    ASSERT_EQ(rows.read_text(QStringLiteral("名")), "b");
+
+    connection other;
+    ASSERT_TRUE(other.open(file(), book_password)) << other.last_error().toStdString();
+    EXPECT_TRUE(
+        other.execute(QStringLiteral("insert into [x] ([名]) values (?)"), {QStringLiteral("d")}))
+        << other.last_error().toStdString();
+    EXPECT_TRUE(
+        other.execute(QStringLiteral("delete from [x] where [名]=?"), {QStringLiteral("a")}))
+        << other.last_error().toStdString();
+
+    // The rows already read stay as they were read.
+    EXPECT_EQ(rows.record_count(), 3);
+    EXPECT_EQ(rows.read_text(QStringLiteral("名")), "b");
+    EXPECT_THAT(first_column(db, QStringLiteral("select [名] from [x] order by [编号]")),
+                ElementsAre("b", "c", "d"));
+}
+
+// --- transactions ------------------------------------------------------------------------------
+
+TEST_F(database, a_transaction_keeps_its_rows_only_when_committed) {
+    create(QStringLiteral("x"));
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "not committed");
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from [x]")));
+        {
+            transaction unit(db);
+            ASSERT_TRUE(unit.started());
+            ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("payment")))
+                << db.last_error().toStdString();
+            ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("bank row")));
+            if (commit) {
+                EXPECT_TRUE(unit.commit());
+            }
+        }
+        EXPECT_EQ(first_column(db, QStringLiteral("select [名] from [x]")).size(),
+                  qsizetype{commit ? 2 : 0});
+    }
+}
+
+TEST_F(database, a_keyed_table_made_in_a_rolled_back_transaction_leaves_no_counter) {
+    {
+        transaction unit(db);
+        create(QStringLiteral("x"));
+        ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("a")));
+        ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("b")));
+    }
+    EXPECT_THAT(tables(), IsEmpty());
+    create(QStringLiteral("x"));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("a")));
+    EXPECT_THAT(numbers(QStringLiteral("x")), ElementsAre("10"));
+}
+
+TEST_F(database, creating_an_existing_keyed_table_again_keeps_its_counter) {
+    create(QStringLiteral("x"));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("a")));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("b")));
+    EXPECT_FALSE(db.execute(QStringLiteral("create table [x] (编号 COUNTER(1, 1) CONSTRAINT "
+                                           "PK_TVIPLevel26 PRIMARY KEY, 名 varchar(10))")));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("c")));
+    EXPECT_THAT(numbers(QStringLiteral("x")), ElementsAre("10", "15", "20"));
+}
+
+TEST_F(database, a_keyed_table_whose_counter_cannot_be_made_is_not_created) {
+    // A counter table that cannot take the new table's row fails the create after the table
+    // itself was made.
+    ASSERT_TRUE(db.execute(QStringLiteral("create table %1 (table_name TEXT)")
+                               .arg(quote_identifier(autonumber_table))));
+    EXPECT_FALSE(db.execute(create_keyed(QStringLiteral("y"))));
+    EXPECT_EQ(tables_named(QStringLiteral("y")), 0);
+    EXPECT_THAT(first_column(db, QStringLiteral("select name from sqlite_master where tbl_name<>?"),
+                             {autonumber_table}),
+                IsEmpty());
+    EXPECT_THAT(first_column(db, QStringLiteral("select count(*) from ") +
+                                     quote_identifier(autonumber_table)),
+                ElementsAre("0"));
+}
+
+} // namespace
+} // namespace fenvara::testing

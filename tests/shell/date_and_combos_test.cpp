@@ -1,10 +1,8 @@
 #include "book_fixture.h"
-
 #include "shell/combo_fillers.h"
 #include "shell/date_text.h"
 
 #include <QComboBox>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,8 +37,9 @@ protected:
         start_with_users(program, {QStringLiteral("ann")}, QStringLiteral("ann"));
     }
     void add_card(const QString& bank, const QString& number) {
-        ASSERT_TRUE(program.execute(
-            QStringLiteral("insert into [银行信息表] ([银行],[卡号]) values (?,?)"), {bank, number}));
+        ASSERT_TRUE(
+            program.execute(QStringLiteral("insert into [银行信息表] ([银行],[卡号]) values (?,?)"),
+                            {bank, number}));
     }
     test_program program;
     QComboBox combo;
@@ -52,7 +51,8 @@ TEST_F(combo_fillers, ids_list_every_row_with_its_own_key) {
                         {QString::fromUtf8(name)});
     }
     combo.addItem(QStringLiteral("old"));
-    fill_combo_with_ids(program.ctx(), QStringLiteral("收入科目表"), QStringLiteral("收入科目"), combo);
+    fill_combo_with_ids(program.ctx(), QStringLiteral("收入科目表"), QStringLiteral("收入科目"),
+                        combo);
 
     EXPECT_THAT(items(combo), ElementsAreArray({"工资", "奖金", "工资"}));
     EXPECT_EQ(combo.itemData(0).toLongLong(), 10);
@@ -61,10 +61,12 @@ TEST_F(combo_fillers, ids_list_every_row_with_its_own_key) {
 
 TEST_F(combo_fillers, an_empty_or_missing_table_leaves_an_empty_list) {
     combo.addItem(QStringLiteral("old"));
-    fill_combo_with_ids(program.ctx(), QStringLiteral("支出科目表"), QStringLiteral("支出科目"), combo);
+    fill_combo_with_ids(program.ctx(), QStringLiteral("支出科目表"), QStringLiteral("支出科目"),
+                        combo);
     EXPECT_EQ(combo.count(), 0);
     combo.addItem(QStringLiteral("old"));
-    fill_combo_distinct(program.ctx(), QStringLiteral("no such table"), QStringLiteral("银行"), combo);
+    fill_combo_distinct(program.ctx(), QStringLiteral("no such table"), QStringLiteral("银行"),
+                        combo);
     EXPECT_EQ(combo.count(), 0);
 }
 

@@ -1,5 +1,4 @@
 #include "book_fixture.h"
-
 #include "shell/ledger_view.h"
 #include "shell/startup.h"
 
@@ -7,7 +6,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QTableView>
-
 #include <gtest/gtest.h>
 
 namespace fenvara::testing {

@@ -1,11 +1,9 @@
 #include "book_fixture.h"
-
 #include "shell/entry_window_link.h"
 #include "shell/ledger_grid.h"
 #include "shell/ledger_view.h"
 
 #include <QTableView>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -27,7 +25,8 @@ struct book_row {
 class ledger_fill : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_with_users(program, {QStringLiteral("ann"), QStringLiteral("bo")}, QStringLiteral("ann"));
+        start_with_users(program, {QStringLiteral("ann"), QStringLiteral("bo")},
+                         QStringLiteral("ann"));
     }
 
     void write_book(const std::vector<book_row>& rows, const QString& operator_name = "ann") {
@@ -72,7 +71,9 @@ struct balance_case {
     QStringList totals; // 合计, rows, -, -, income, expense, balance
 };
 
-void PrintTo(const balance_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const balance_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class running_balance : public ledger_fill, public ::testing::WithParamInterface<balance_case> {};
 
@@ -94,20 +95,20 @@ std::vector<book_row> ten_incomes_of_a_tenth() {
 
 INSTANTIATE_TEST_SUITE_P(
     books, running_balance,
-    ::testing::Values(
-        balance_case{"card_payments_only",
-                     {{card, 0, 50}, {card, 10, 0}},
-                     {"", ""},
-                     {"合计", "2", "", "", "10", "0", "0"}},
-        balance_case{"a_card_payment_between_cash_rows",
-                     {{cash, 100, 0}, {card, 5, 30}, {cash, 0, 20}},
-                     {"100", "", "85"},
-                     {"合计", "3", "", "", "105", "20", "85"}},
-        balance_case{"ten_incomes_of_a_tenth",
-                     ten_incomes_of_a_tenth(),
-                     {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"},
-                     {"合计", "10", "", "", "1", "0", "1"}},
-        balance_case{"an_empty_book", {}, {}, {"合计", "0", "", "", "0", "0", "0"}}),
+    ::testing::Values(balance_case{"card_payments_only",
+                                   {{card, 0, 50}, {card, 10, 0}},
+                                   {"", ""},
+                                   {"合计", "2", "", "", "10", "0", "0"}},
+                      balance_case{"a_card_payment_between_cash_rows",
+                                   {{cash, 100, 0}, {card, 5, 30}, {cash, 0, 20}},
+                                   {"100", "", "85"},
+                                   {"合计", "3", "", "", "105", "20", "85"}},
+                      balance_case{
+                          "ten_incomes_of_a_tenth",
+                          ten_incomes_of_a_tenth(),
+                          {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"},
+                          {"合计", "10", "", "", "1", "0", "1"}},
+                      balance_case{"an_empty_book", {}, {}, {"合计", "0", "", "", "0", "0", "0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ledger_fill, a_days_income_comes_before_its_expenses) {
@@ -164,7 +165,9 @@ struct cursor_case {
     int cursor;
 };
 
-void PrintTo(const cursor_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const cursor_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class cursor_after_fill : public ledger_fill, public ::testing::WithParamInterface<cursor_case> {};
 
@@ -179,19 +182,16 @@ TEST_P(cursor_after_fill, stands_where_the_grid_mode_puts_it) {
 
 INSTANTIATE_TEST_SUITE_P(
     modes, cursor_after_fill,
-    ::testing::Values(cursor_case{"browse_goes_to_the_last_row", grid_mode::browse, 2, 5, 5},
-                      cursor_case{"browse_on_an_empty_view_stays_on_the_header", grid_mode::browse,
-                                  0, 0, 0},
-                      cursor_case{"add_goes_to_the_last_row", grid_mode::add, 1, 3, 3},
-                      cursor_case{"before_any_command_goes_to_the_last_row", grid_mode::none, 0,
-                                  2, 2},
-                      cursor_case{"delete_keeps_the_row_number", grid_mode::remove, 3, 4, 3},
-                      cursor_case{"delete_of_the_last_row_goes_to_row_1", grid_mode::remove, 5, 4,
-                                  1},
-                      cursor_case{"modify_without_a_remembered_row_goes_to_the_header",
-                                  grid_mode::modify, 0, 4, 0},
-                      cursor_case{"a_row_far_beyond_the_view_goes_to_the_last_row",
-                                  grid_mode::modify, 9, 4, 4}),
+    ::testing::Values(
+        cursor_case{"browse_goes_to_the_last_row", grid_mode::browse, 2, 5, 5},
+        cursor_case{"browse_on_an_empty_view_stays_on_the_header", grid_mode::browse, 0, 0, 0},
+        cursor_case{"add_goes_to_the_last_row", grid_mode::add, 1, 3, 3},
+        cursor_case{"before_any_command_goes_to_the_last_row", grid_mode::none, 0, 2, 2},
+        cursor_case{"delete_keeps_the_row_number", grid_mode::remove, 3, 4, 3},
+        cursor_case{"delete_of_the_last_row_goes_to_row_1", grid_mode::remove, 5, 4, 1},
+        cursor_case{"modify_without_a_remembered_row_goes_to_the_header", grid_mode::modify, 0, 4,
+                    0},
+        cursor_case{"a_row_far_beyond_the_view_goes_to_the_last_row", grid_mode::modify, 9, 4, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Stands in for the entry window: records what the ledger view writes into it.
@@ -270,8 +270,7 @@ TEST_F(ledger_fill, a_layout_only_fill_changes_widths_and_nothing_else) {
     EXPECT_EQ(grid().row_count(), 3);
     EXPECT_EQ(grid().cursor_row(), 1);
     EXPECT_EQ(grid().total_text(1), "2");
-    EXPECT_EQ(grid().column_width(7),
-              1400 - program.window().rollup_menu_width() - 863);
+    EXPECT_EQ(grid().column_width(7), 1400 - program.window().rollup_menu_width() - 863);
 }
 
 TEST(ledger_fill_for_the_administrator, shared_mode_shows_every_operators_rows) {

@@ -1,5 +1,4 @@
 #include "book_fixture.h"
-
 #include "shell/schema.h"
 
 #include <gmock/gmock.h>
@@ -21,7 +20,8 @@ QStringList table_list(test_program& program) {
 
 QStringList plain_tables(const QString& prefix = {}) {
     QStringList names;
-    for (const char* name : {"收支表", "现金表", "银行表", "银行信息表", "收入科目表", "支出科目表"}) {
+    for (const char* name :
+         {"收支表", "现金表", "银行表", "银行信息表", "收入科目表", "支出科目表"}) {
         names << prefix + QString::fromUtf8(name);
     }
     return names;
@@ -48,10 +48,9 @@ TEST(provisioning, per_user_mode_gives_every_user_six_tables_and_one_cash_row) {
     program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
     start_with_users(program, {QStringLiteral("ann"), QStringLiteral("bo")}, QStringLiteral("ann"));
 
-    EXPECT_THAT(table_list(program),
-                UnorderedElementsAreArray(plain_tables(QStringLiteral("ann"))
-                                          << plain_tables(QStringLiteral("bo"))
-                                          << QStringLiteral("用户表")));
+    EXPECT_THAT(table_list(program), UnorderedElementsAreArray(plain_tables(QStringLiteral("ann"))
+                                                               << plain_tables(QStringLiteral("bo"))
+                                                               << QStringLiteral("用户表")));
     for (const QString& user : {QStringLiteral("ann"), QStringLiteral("bo")}) {
         EXPECT_EQ(program.query(QStringLiteral("select [操作员],[结余] from [%1现金表]").arg(user)),
                   std::vector<QStringList>{QStringList({user, "0"})});
@@ -93,10 +92,12 @@ TEST(provisioning, a_missing_table_is_created_beside_a_cash_table_that_exists) {
 }
 
 TEST(provisioning, the_table_names_of_a_user_follow_the_table_mode) {
-    const table_names shared = get_table_names_for_user(QStringLiteral("li ming"), table_mode::shared);
+    const table_names shared =
+        get_table_names_for_user(QStringLiteral("li ming"), table_mode::shared);
     EXPECT_EQ(shared.ledger, "收支表");
     EXPECT_EQ(shared.bank_cards, "银行信息表");
-    const table_names own = get_table_names_for_user(QStringLiteral(" li  ming "), table_mode::per_user);
+    const table_names own =
+        get_table_names_for_user(QStringLiteral(" li  ming "), table_mode::per_user);
     EXPECT_EQ(own.ledger, "liming收支表");
     EXPECT_EQ(own.cash, "liming现金表");
     EXPECT_EQ(own.bank_movements, "liming银行表");

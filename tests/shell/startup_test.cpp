@@ -1,14 +1,11 @@
-#include "support/test_program.h"
-
-#include "shell/program_files.h"
-#include "shell/startup.h"
-
 #include "platform/password_hash.h"
 #include "platform/zip_archive.h"
+#include "shell/program_files.h"
+#include "shell/startup.h"
+#include "support/test_program.h"
 
 #include <QDir>
 #include <QFile>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -93,7 +90,9 @@ struct fatal_start {
     box_style style;
 };
 
-void PrintTo(const fatal_start& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const fatal_start& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class fatal_start_up : public ::testing::TestWithParam<fatal_start> {};
 
@@ -113,10 +112,11 @@ TEST_P(fatal_start_up, shows_its_message_and_ends_the_program) {
 INSTANTIATE_TEST_SUITE_P(
     cases, fatal_start_up,
     ::testing::Values(
-        fatal_start{"no_database_at_all",
-                    [](test_program& p) { QFile::remove(p.path(QStringLiteral("Data/Tolvik.fv"))); },
-                    QStringLiteral("程序运行需要的数据库文件不存在，请检查后再运行！"),
-                    box_style::ok_question},
+        fatal_start{
+            "no_database_at_all",
+            [](test_program& p) { QFile::remove(p.path(QStringLiteral("Data/Tolvik.fv"))); },
+            QStringLiteral("程序运行需要的数据库文件不存在，请检查后再运行！"),
+            box_style::ok_question},
         fatal_start{"an_archive_that_does_not_unpack",
                     [](test_program& p) {
                         QFile archive(p.path(QStringLiteral("Data/Tolvik.fv")));

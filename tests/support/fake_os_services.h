@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-
 #include <utility>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "scripted_prompts.h"
 
 #include <QDialog>
-
 #include <gtest/gtest.h>
 
 namespace fenvara::testing {
@@ -21,8 +20,7 @@ void scripted_prompts::expect_message(const QString& text, box_answer answer) {
     m_expected.push_back({text, answer});
 }
 
-void scripted_prompts::on_modal(const QString& window_name,
-                                std::function<void(QDialog&)> handler) {
+void scripted_prompts::on_modal(const QString& window_name, std::function<void(QDialog&)> handler) {
     m_modal_handlers[window_name].push_back(std::move(handler));
 }
 

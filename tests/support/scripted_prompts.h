@@ -3,7 +3,6 @@
 #include "platform/prompts.h"
 
 #include <QString>
-
 #include <deque>
 #include <functional>
 #include <map>

@@ -1,7 +1,6 @@
 // One QApplication on the offscreen platform for every test of the executable.
 
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char* argv[]) {

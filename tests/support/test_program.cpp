@@ -1,14 +1,11 @@
 #include "test_program.h"
 
-#include "support/typing.h"
-
-#include "shell/startup.h"
-
-#include "users/login_window.h"
-
 #include "platform/password_hash.h"
 #include "platform/record_set.h"
 #include "platform/settings.h"
+#include "shell/startup.h"
+#include "support/typing.h"
+#include "users/login_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace fenvara::testing {

@@ -1,17 +1,14 @@
 #pragma once
 
-#include "support/fake_os_services.h"
-#include "support/scripted_prompts.h"
-
+#include "platform/sql_value.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
-
-#include "platform/sql_value.h"
+#include "support/fake_os_services.h"
+#include "support/scripted_prompts.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <memory>
 #include <vector>
 

@@ -19,6 +19,8 @@ void type_text(QWidget* widget, const QString& text) {
     }
 }
 
-void press_enter(QWidget* widget) { QTest::keyClick(widget, Qt::Key_Return); }
+void press_enter(QWidget* widget) {
+    QTest::keyClick(widget, Qt::Key_Return);
+}
 
 } // namespace fenvara::testing

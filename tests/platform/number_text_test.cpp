@@ -1,0 +1,110 @@
+#include "platform/number_text.h"
+#include "qt_printers.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace fenvara::testing {
+namespace {
+
+struct float_text {
+    float value;
+    const char* text;
+};
+
+void PrintTo(const float_text& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class number_text_of_float : public ::testing::TestWithParam<float_text> {};
+
+TEST_P(number_text_of_float, is_the_shortest_plain_text_of_the_32_bit_value) {
+    EXPECT_EQ(number_text(GetParam().value), GetParam().text);
+    // What is shown reads back as the very same amount.
+    EXPECT_EQ(static_cast<float>(read_number(number_text(GetParam().value))),
+              GetParam().value + 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, number_text_of_float,
+    ::testing::Values(float_text{0.1f, "0.1"}, float_text{100000000.0f, "100000000"},
+                      float_text{-0.0f, "0"}, float_text{1.5f, "1.5"}, float_text{100.1f, "100.1"},
+                      float_text{-2.75f, "-2.75"}, float_text{123456.79f, "123456.79"},
+                      float_text{0.0000001f, "0.0000001"}, float_text{16777216.0f, "16777216"}));
+
+// A stored amount arrives as a 64-bit real; when a 32-bit real holds it exactly it is that amount.
+TEST(number_text_of_double, shows_a_stored_32_bit_amount_as_written) {
+    EXPECT_EQ(number_text(static_cast<double>(0.1f)), "0.1");
+    EXPECT_EQ(number_text(static_cast<double>(100.1f)), "100.1");
+    EXPECT_EQ(number_text(0.1), "0.1");
+    EXPECT_EQ(number_text(-0.0), "0");
+}
+
+struct rounding_case {
+    const char* name;
+    float value;
+    float rounded;
+};
+
+void PrintTo(const rounding_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+float ten_times_a_tenth() {
+    float sum = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        sum += 0.1f;
+    }
+    return sum;
+}
+
+class two_decimals : public ::testing::TestWithParam<rounding_case> {};
+
+TEST_P(two_decimals, rounds_to_the_amount_written_with_two_decimals_and_never_gives_minus_zero) {
+    const float rounded = to_2_decimals(GetParam().value);
+    EXPECT_EQ(rounded, GetParam().rounded);
+    EXPECT_FALSE(std::signbit(rounded) && rounded == 0.0f) << "minus zero";
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, two_decimals,
+                         ::testing::Values(rounding_case{"ten_tenths", ten_times_a_tenth(), 1.0f},
+                                           rounding_case{"already_two_decimals", 100.1f, 100.1f},
+                                           rounding_case{"third_decimal_up", 2.456f, 2.46f},
+                                           rounding_case{"third_decimal_down", 2.454f, 2.45f},
+                                           rounding_case{"negative", -100.456f, -100.46f},
+                                           rounding_case{"negative_difference", 0.1f - 0.3f, -0.2f},
+                                           rounding_case{"tiny_negative", -0.004f, 0.0f},
+                                           rounding_case{"minus_zero", -0.0f, 0.0f},
+                                           rounding_case{"large", 100000000.0f, 100000000.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(difference_text, hides_the_binary_noise_of_64_bit_arithmetic) {
+    const std::pair<double, const char*> cases[] = {
+        {0.1 - 0.3, "-0.2"},          {100.1 - 0.1, "100"}, {0.3 - 0.1, "0.2"},
+        {1234.56 - 1000.0, "234.56"}, {0.1 - 0.1, "0"},     {-0.0, "0"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(difference_text(value), text) << value;
+    }
+}
+
+TEST(read_number, reads_a_number_and_anything_else_as_zero) {
+    const std::pair<const char*, double> cases[] = {
+        {"", 0.0},
+        {"abc", 0.0},
+        {" 12.5 ", 12.5},
+        {"-3.25", -3.25},
+        // An amount that is not a finite number would poison every total it enters.
+        {"nan", 0.0},
+        {"inf", 0.0},
+        {"-inf", 0.0},
+        {"1e999", 0.0},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(read_number(QString::fromUtf8(text)), value) << text;
+    }
+}
+
+} // namespace
+} // namespace fenvara::testing

@@ -1,0 +1,306 @@
+#include "platform/zip_archive.h"
+#include "qt_printers.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <utility>
+#include <vector>
+#include <zip.h>
+
+namespace fenvara::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct archive_discarder {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using archive_handle = std::unique_ptr<zip_t, archive_discarder>;
+
+QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Bytes that do not compress away, so the archive really holds them.
+QByteArray scrambled_bytes(int size) {
+    QByteArray bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+using archive_entries = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// An archive holding entries under exactly the names given, as a hostile or careless tool would
+// write them.
+void write_archive(const QString& path, const archive_entries& entries,
+                   zip_int32_t method = ZIP_CM_DEFAULT) {
+    int error = 0;
+    archive_handle archive(
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    ASSERT_TRUE(archive) << error;
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source = zip_source_buffer(archive.get(), data.constData(),
+                                                 static_cast<zip_uint64_t>(data.size()), 0);
+        ASSERT_NE(source, nullptr);
+        const zip_int64_t index =
+            zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            FAIL() << zip_strerror(archive.get());
+        }
+        ASSERT_EQ(
+            zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, 0),
+            0);
+    }
+    ASSERT_EQ(zip_close(archive.get()), 0) << zip_strerror(archive.get());
+    archive.release(); // zip_close freed it
+}
+
+QStringList entry_names(const QString& path) {
+    int error = 0;
+    archive_handle archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    QStringList names;
+    if (!archive) {
+        ADD_FAILURE() << "not an archive: " << path.toStdString();
+        return names;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        names << QString::fromUtf8(zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0));
+    }
+    return names;
+}
+
+// Every file and folder below a folder, hidden ones too, relative and sorted: what a leftover
+// temporary file or an escaped entry would show up in.
+QStringList everything_under(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << QDir(folder).relativeFilePath(it.next());
+    }
+    found.sort();
+    return found;
+}
+
+class zip_archive : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QString path(const QString& relative) const { return folder.filePath(relative); }
+
+    QTemporaryDir folder;
+};
+
+// --- pack and unpack ---------------------------------------------------------------------------
+
+struct packed_file {
+    const char* name;
+    QString file_name;
+    QByteArray bytes;
+};
+
+void PrintTo(const packed_file& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class round_trip : public zip_archive, public ::testing::WithParamInterface<packed_file> {};
+
+TEST_P(round_trip, gives_back_the_same_bytes_under_the_file_name_in_a_new_folder) {
+    const packed_file& packed = GetParam();
+    write_bytes(path(QStringLiteral("Data/FV-tlk/") + packed.file_name), packed.bytes);
+    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/") + packed.file_name),
+                        path(QStringLiteral("Data/Tolvik.fv"))),
+              1);
+    EXPECT_THAT(entry_names(path(QStringLiteral("Data/Tolvik.fv"))), ElementsAre(packed.file_name));
+
+    ASSERT_EQ(
+        unpack_archive(path(QStringLiteral("Data/Tolvik.fv")), path(QStringLiteral("out/a/b"))), 1);
+    EXPECT_EQ(file_bytes(path(QStringLiteral("out/a/b/") + packed.file_name)), packed.bytes);
+    EXPECT_THAT(everything_under(path(QStringLiteral("out"))),
+                ElementsAre("a", "a/b", QStringLiteral("a/b/") + packed.file_name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, round_trip,
+    ::testing::Values(packed_file{"database", QStringLiteral("Tolvik.mdb"),
+                                  scrambled_bytes(300000)},
+                      packed_file{"empty_file", QStringLiteral("Tolvik.mdb"), QByteArray()},
+                      packed_file{"chinese_name_with_space", QStringLiteral("备份 一月.mdb"),
+                                  QByteArray("收支").repeated(1000)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(zip_archive, unpack_replaces_an_existing_file_and_leaves_no_temporary_files) {
+    write_bytes(path(QStringLiteral("backup/Tolvik.mdb")), "the backed-up book");
+    ASSERT_EQ(
+        pack_file(path(QStringLiteral("backup/Tolvik.mdb")), path(QStringLiteral("backup.zip"))),
+        1);
+    write_bytes(path(QStringLiteral("out/Tolvik.mdb")), "the current book, longer than the backup");
+
+    ASSERT_EQ(unpack_archive(path(QStringLiteral("backup.zip")), path(QStringLiteral("out"))), 1);
+    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "the backed-up book");
+    EXPECT_THAT(everything_under(path(QStringLiteral("out"))), ElementsAre("Tolvik.mdb"));
+}
+
+TEST_F(zip_archive, pack_over_an_existing_archive_replaces_it_and_leaves_no_temporary_files) {
+    write_bytes(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), "old book");
+    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")),
+                        path(QStringLiteral("Data/Tolvik.fv"))),
+              1);
+    write_bytes(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), "new book");
+    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")),
+                        path(QStringLiteral("Data/Tolvik.fv"))),
+              1);
+
+    EXPECT_THAT(everything_under(folder.path()),
+                ElementsAre("Data", "Data/FV-tlk", "Data/FV-tlk/Tolvik.mdb", "Data/Tolvik.fv"));
+    ASSERT_EQ(unpack_archive(path(QStringLiteral("Data/Tolvik.fv")), path(QStringLiteral("out"))),
+              1);
+    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "new book");
+}
+
+struct pack_failure {
+    const char* name;
+    const char* source;
+    const char* archive;
+};
+
+void PrintTo(const pack_failure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class failed_pack : public zip_archive, public ::testing::WithParamInterface<pack_failure> {};
+
+TEST_P(failed_pack, leaves_the_old_archive_byte_for_byte) {
+    write_bytes(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), "the book");
+    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")),
+                        path(QStringLiteral("Data/Tolvik.fv"))),
+              1);
+    const QByteArray archive = file_bytes(path(QStringLiteral("Data/Tolvik.fv")));
+    const QStringList before = everything_under(folder.path());
+
+    EXPECT_EQ(pack_file(path(QString::fromUtf8(GetParam().source)),
+                        path(QString::fromUtf8(GetParam().archive))),
+              0);
+    EXPECT_EQ(file_bytes(path(QStringLiteral("Data/Tolvik.fv"))), archive);
+    EXPECT_EQ(everything_under(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, failed_pack,
+    ::testing::Values(pack_failure{"missing_source", "Data/FV-tlk/missing.mdb", "Data/Tolvik.fv"},
+                      pack_failure{"source_is_a_folder", "Data/FV-tlk", "Data/Tolvik.fv"},
+                      pack_failure{"archive_folder_missing", "Data/FV-tlk/Tolvik.mdb",
+                                   "none/Tolvik.fv"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- unpack refusals ---------------------------------------------------------------------------
+
+struct escaping_entry {
+    const char* name;
+    // "%1" stands for the test's own folder, so an absolute name points somewhere observable.
+    QString entry;
+};
+
+void PrintTo(const escaping_entry& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class escaping_archive : public zip_archive,
+                         public ::testing::WithParamInterface<escaping_entry> {};
+
+TEST_P(escaping_archive, is_refused_before_anything_is_written) {
+    const QString entry = QString(GetParam().entry).replace(QStringLiteral("%1"), folder.path());
+    // The harmless entry comes first: it must not be written either.
+    write_archive(path(QStringLiteral("a.zip")), {{"good.txt", "good"}, {entry.toUtf8(), "evil"}});
+
+    EXPECT_EQ(unpack_archive(path(QStringLiteral("a.zip")), path(QStringLiteral("out/in"))), 0);
+    EXPECT_THAT(everything_under(folder.path()), ElementsAre("a.zip"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, escaping_archive,
+    ::testing::Values(escaping_entry{"parent", QStringLiteral("../evil")},
+                      escaping_entry{"two_parents", QStringLiteral("../../evil")},
+                      escaping_entry{"parent_after_a_folder", QStringLiteral("sub/../../evil")},
+                      escaping_entry{"parent_with_backslash", QStringLiteral("..\\evil")},
+                      escaping_entry{"absolute", QStringLiteral("%1/abs/evil")},
+                      escaping_entry{"absolute_with_backslash", QStringLiteral("\\evil")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct unreadable_archive {
+    const char* name;
+    void (*arrange)(const QString& archive);
+};
+
+void PrintTo(const unreadable_archive& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class unreadable : public zip_archive, public ::testing::WithParamInterface<unreadable_archive> {};
+
+TEST_P(unreadable, unpacks_nothing) {
+    GetParam().arrange(path(QStringLiteral("Tolvik.fv")));
+    const QStringList before = everything_under(folder.path());
+    EXPECT_EQ(unpack_archive(path(QStringLiteral("Tolvik.fv")), path(QStringLiteral("out"))), 0);
+    EXPECT_EQ(everything_under(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, unreadable,
+    ::testing::Values(unreadable_archive{"missing",
+                                         [](const QString&) {
+                                         }},
+                      unreadable_archive{"empty_file",
+                                         [](const QString& archive) {
+                                             write_bytes(archive, {});
+                                         }},
+                      unreadable_archive{"garbage",
+                                         [](const QString& archive) {
+                                             write_bytes(archive, scrambled_bytes(5000));
+                                         }},
+                      unreadable_archive{
+                          "cut_short",
+                          [](const QString& archive) {
+                              write_archive(archive, {{"Tolvik.mdb", scrambled_bytes(20000)}});
+                              write_bytes(archive, file_bytes(archive).left(10000));
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A backup damaged after it was written must not overwrite the book in place.
+TEST_F(zip_archive, a_damaged_entry_leaves_the_existing_file_as_it_was) {
+    const QByteArray content = QByteArray("0123456789").repeated(100);
+    write_archive(path(QStringLiteral("backup.zip")), {{"Tolvik.mdb", content}}, ZIP_CM_STORE);
+    QByteArray archive = file_bytes(path(QStringLiteral("backup.zip")));
+    const qsizetype stored = archive.indexOf(content);
+    ASSERT_GE(stored, 0);
+    archive[stored + 500] = 'X';
+    write_bytes(path(QStringLiteral("backup.zip")), archive);
+    write_bytes(path(QStringLiteral("out/Tolvik.mdb")), "the current book");
+
+    EXPECT_EQ(unpack_archive(path(QStringLiteral("backup.zip")), path(QStringLiteral("out"))), 0);
+    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "the current book");
+    EXPECT_THAT(everything_under(path(QStringLiteral("out"))), ElementsAre("Tolvik.mdb"));
+}
+
+} // namespace
+} // namespace fenvara::testing
