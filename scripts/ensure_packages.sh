@@ -5,7 +5,7 @@ fenvara_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-translations-l10n
     libsqlcipher-dev libzip-dev libsodium-dev
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev poppler-utils
     fonts-wqy-microhei
     xvfb xauth
 )

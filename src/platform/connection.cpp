@@ -84,6 +84,10 @@ void connection::close() {
     }
 }
 
+int connection::changes() const {
+    return m_db != nullptr ? sqlite3_changes(m_db) : 0;
+}
+
 sqlite3_stmt* connection::prepare(const QString& statement, const sql_params& params) {
     if (m_db == nullptr) {
         m_last_error = QStringLiteral("not open");

@@ -27,6 +27,8 @@ public:
     bool is_open() const { return m_db != nullptr; }
     // Why the last open or statement failed; for tests and diagnostics, never shown to users.
     const QString& last_error() const { return m_last_error; }
+    // How many rows the last INSERT, UPDATE or DELETE changed.
+    int changes() const;
 
     // A statement prepared from the program's dialect with its values bound, or nullptr (and
     // last_error) when the database refuses it. The caller finalizes it.

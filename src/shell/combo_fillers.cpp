@@ -8,19 +8,30 @@ namespace fenvara {
 
 namespace {
 
-// Filling a list never chooses an item: Qt makes the first item added current, the program
-// leaves the box's text empty until someone chooses.
-void choose_nothing(QComboBox& combo) {
-    combo.setCurrentIndex(-1);
-    if (combo.isEditable()) {
-        combo.setEditText(QString());
+// Writing a list never changes what an editable box shows (Qt would show the first item added);
+// a box without a text of its own shows no item.
+class text_kept {
+public:
+    explicit text_kept(QComboBox& combo) : m_combo(combo), m_text(combo.currentText()) {}
+    ~text_kept() {
+        m_combo.setCurrentIndex(-1);
+        if (m_combo.isEditable()) {
+            m_combo.setEditText(m_text);
+        }
     }
-}
+    text_kept(const text_kept&) = delete;
+    text_kept& operator=(const text_kept&) = delete;
+
+private:
+    QComboBox& m_combo;
+    QString m_text;
+};
 
 } // namespace
 
 void fill_combo_with_ids(app_context& ctx, const QString& table, const QString& field,
                          QComboBox& combo) {
+    const text_kept shown(combo);
     combo.clear();
     record_set& rows = ctx.记录集1;
     if (!rows.open_table(table)) {
@@ -32,11 +43,11 @@ void fill_combo_with_ids(app_context& ctx, const QString& table, const QString& 
         rows.move_next();
     }
     rows.close();
-    choose_nothing(combo);
 }
 
 void fill_combo_distinct(app_context& ctx, const QString& table, const QString& field,
                          QComboBox& combo) {
+    const text_kept shown(combo);
     combo.clear();
     record_set& rows = ctx.记录集1;
     if (!rows.open_table(table)) {
@@ -51,7 +62,6 @@ void fill_combo_distinct(app_context& ctx, const QString& table, const QString& 
         rows.move_next();
     }
     rows.close();
-    choose_nothing(combo);
 }
 
 void fill_dependent_combo(app_context& ctx, const QComboBox& key_combo, QComboBox& target,
@@ -61,6 +71,8 @@ void fill_dependent_combo(app_context& ctx, const QComboBox& key_combo, QComboBo
         return;
     }
     target.clear();
+    target.setEditText(QString());
+    const text_kept shown(target);
     record_set& rows = ctx.记录集1;
     rows.open_table(table);
     const int count = rows.record_count();
@@ -71,7 +83,6 @@ void fill_dependent_combo(app_context& ctx, const QComboBox& key_combo, QComboBo
         rows.move_next();
     }
     rows.close();
-    choose_nothing(target);
 }
 
 } // namespace fenvara

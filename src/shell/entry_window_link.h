@@ -28,6 +28,8 @@ public:
     virtual void set_row_label(const QString& text) = 0;
     // Writes the row into the window's boxes and enables the fields by its payment kind.
     virtual void show_row(const ledger_row_texts& row) = 0;
+    // Asked for again while open: comes to the front, set up afresh in the grid mode now asked for.
+    virtual void set_up_again() = 0;
 
 protected:
     entry_window_link() = default;

@@ -27,6 +27,7 @@ ledger_grid::ledger_grid(QTableView& ledger, QTableView& totals)
     m_ledger.verticalHeader()->hide();
     // Fixed row heights: the view never measures rows, however many there are.
     m_ledger.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_ledger.verticalHeader()->setDefaultSectionSize(m_ledger.fontMetrics().height() + 8);
     m_ledger.horizontalHeader()->setMinimumSectionSize(0);
 
     m_totals.setModel(m_totals_row);

@@ -3,9 +3,11 @@
 #include "shell/app_context.h"
 #include "shell/pictures.h"
 #include "shell/startup.h"
+#include "shell/toolbar.h"
 #include "users/login_window.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -20,6 +22,9 @@ main_window::main_window(app_context& ctx) : m_ctx(ctx) {
     setWindowIcon(program_icon());
     setGeometry(50, 50, 769, 433);
 
+    工具条1 = make_toolbar(m_ctx, *this);
+    addToolBar(Qt::TopToolBarArea, 工具条1);
+
     auto* centre = new QWidget(this);
     auto* layout = new QVBoxLayout(centre);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -33,6 +38,13 @@ main_window::main_window(app_context& ctx) : m_ctx(ctx) {
     layout->addWidget(高级表格_尾);
     setCentralWidget(centre);
     m_grid = std::make_unique<ledger_grid>(*高级表格1, *高级表格_尾);
+    // A double click anywhere on the grid modifies the cursor row; one on the header row puts the
+    // cursor there first, as a click on any row does.
+    高级表格1->viewport()->installEventFilter(this);
+    connect(高级表格1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] {
+        m_grid->set_cursor(0);
+        open_entry_window_on_current_row(m_ctx, *this);
+    });
 
     状态条1 = new QStatusBar(this);
     状态条1->setObjectName(QStringLiteral("状态条1"));
@@ -102,6 +114,14 @@ void main_window::handle_tray_icon(QSystemTrayIcon::ActivationReason reason) {
     } else {
         showNormal();
     }
+}
+
+bool main_window::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == 高级表格1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        open_entry_window_on_current_row(m_ctx, *this);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void main_window::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTableView;
+class QToolBar;
 
 namespace fenvara {
 
@@ -34,6 +35,7 @@ public:
     void hide_main_window_to_tray();
     void handle_tray_icon(QSystemTrayIcon::ActivationReason reason);
 
+    QToolBar* 工具条1;
     QTableView* 高级表格1;
     QTableView* 高级表格_尾;
     QStatusBar* 状态条1;
@@ -46,6 +48,7 @@ public:
     QSystemTrayIcon* 托盘图标;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 namespace fenvara {
@@ -28,6 +29,86 @@ QIcon program_icon() {
         icon.addPixmap(picture);
     }
     return icon;
+}
+
+namespace {
+
+void draw_page(QPainter& painter) {
+    painter.setPen(QPen(QColor(90, 90, 90), 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(7, 4, 20, 26));
+    painter.setPen(QPen(QColor(150, 170, 200), 1.5));
+    for (int y = 10; y <= 22; y += 4) {
+        painter.drawLine(QPointF(10, y), QPointF(24, y));
+    }
+}
+
+void draw_toolbar_picture(QPainter& painter, toolbar_picture picture) {
+    switch (picture) {
+    case toolbar_picture::add:
+        draw_page(painter);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(40, 150, 60));
+        painter.drawRect(QRectF(22, 16, 5, 15));
+        painter.drawRect(QRectF(17, 21, 15, 5));
+        break;
+    case toolbar_picture::modify: {
+        draw_page(painter);
+        painter.setPen(QPen(QColor(60, 60, 60), 1));
+        painter.setBrush(QColor(240, 190, 50));
+        QPainterPath pencil;
+        pencil.moveTo(14, 30);
+        pencil.lineTo(15, 24);
+        pencil.lineTo(28, 11);
+        pencil.lineTo(32, 15);
+        pencil.lineTo(19, 28);
+        pencil.closeSubpath();
+        painter.drawPath(pencil);
+        break;
+    }
+    case toolbar_picture::remove:
+        draw_page(painter);
+        painter.setPen(QPen(QColor(200, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(18, 18), QPointF(30, 30));
+        painter.drawLine(QPointF(30, 18), QPointF(18, 30));
+        break;
+    case toolbar_picture::preview:
+        draw_page(painter);
+        painter.setPen(QPen(QColor(40, 70, 130), 3));
+        painter.setBrush(QColor(200, 225, 250, 200));
+        painter.drawEllipse(QRectF(14, 13, 12, 12));
+        painter.drawLine(QPointF(25, 24), QPointF(31, 31));
+        break;
+    case toolbar_picture::print:
+        painter.setPen(QPen(QColor(70, 70, 70), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(10, 4, 14, 10));
+        painter.setBrush(QColor(120, 130, 145));
+        painter.drawRoundedRect(QRectF(4, 13, 26, 12), 2, 2);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(9, 21, 16, 10));
+        break;
+    case toolbar_picture::exit:
+        painter.setPen(QPen(QColor(110, 70, 30), 1.5));
+        painter.setBrush(QColor(180, 120, 60));
+        painter.drawRect(QRectF(6, 4, 14, 26));
+        painter.setPen(QPen(QColor(200, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(16, 17), QPointF(31, 17));
+        painter.drawLine(QPointF(26, 12), QPointF(31, 17));
+        painter.drawLine(QPointF(26, 22), QPointF(31, 17));
+        break;
+    }
+}
+
+} // namespace
+
+QIcon toolbar_icon(toolbar_picture picture) {
+    QPixmap pixmap(34, 34);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw_toolbar_picture(painter, picture);
+    return QIcon(pixmap);
 }
 
 } // namespace fenvara

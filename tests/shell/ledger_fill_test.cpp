@@ -199,6 +199,7 @@ class recorded_entry_window final : public entry_window_link {
 public:
     void set_row_label(const QString& text) override { row_label = text; }
     void show_row(const ledger_row_texts& row) override { shown.push_back(row); }
+    void set_up_again() override {}
 
     QString row_label = QStringLiteral("unset");
     std::vector<ledger_row_texts> shown;

@@ -1,0 +1,256 @@
+// The entry window's save: the checks in their order, the balance test, and the ledger row
+// written together with its card payment row.
+
+#include "book/entry_window.h"
+#include "platform/number_text.h"
+#include "platform/sql_identifier.h"
+#include "shell/app_context.h"
+#include "shell/card_payment_rows.h"
+#include "shell/ledger_view.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+namespace fenvara {
+
+namespace {
+
+const QString cash_kind = QStringLiteral("现金消费");
+
+// The ledger row as it is stored, before the change (modify mode).
+struct stored_row {
+    QString date;
+    QString kind;
+    QString income_category;
+    QString expense_category;
+    QString bank;
+    QString card;
+    QString note;
+    QString operator_name;
+    float income = 0.0f;
+    float expense = 0.0f;
+    float net_amount = 0.0f;
+};
+
+// Balances are compared in whole cents: what the user sees is what is tested, so an expense
+// equal to a balance of 100.1 passes and one cent more is refused.
+qint64 cents(double amount) {
+    return std::llround(amount * 100.0);
+}
+
+bool amounts_equal(float stored, double typed) {
+    return std::abs(stored - typed) <= 1e-7;
+}
+
+sql_value key_value(const QString& id_text) {
+    bool numeric = false;
+    const qint64 id = id_text.toLongLong(&numeric);
+    // A text that is no number matches no row, and is still only ever compared as a value.
+    return numeric ? sql_value{id} : sql_value{id_text};
+}
+
+stored_row read_stored_row(app_context& ctx, const QString& id_text) {
+    stored_row row;
+    record_set& rows = ctx.记录集1;
+    rows.open(QStringLiteral("select * from %1 where [编号]=?")
+                  .arg(quote_identifier(ctx.login.tables.ledger)),
+              {key_value(id_text)});
+    if (rows.record_count() > 0) {
+        row.date = rows.read_text(QStringLiteral("日期"));
+        row.kind = rows.read_text(QStringLiteral("消费方式"));
+        row.income_category = rows.read_text(QStringLiteral("收入科目"));
+        row.expense_category = rows.read_text(QStringLiteral("支出科目"));
+        row.bank = rows.read_text(QStringLiteral("银行"));
+        row.card = rows.read_text(QStringLiteral("卡号"));
+        row.note = rows.read_text(QStringLiteral("说明"));
+        row.operator_name = rows.read_text(QStringLiteral("操作员"));
+        row.income = rows.read_real(QStringLiteral("收入"));
+        row.expense = rows.read_real(QStringLiteral("支出"));
+        row.net_amount = rows.read_real(QStringLiteral("结余"));
+    }
+    rows.close();
+    return row;
+}
+
+bool is_bank_mirror_kind(const QString& kind) {
+    return kind == QStringLiteral("取款") || kind == QStringLiteral("存款");
+}
+
+} // namespace
+
+void entry_window::save_ledger_entry() {
+    prompts& ui = m_ctx.ui;
+    const login_state& login = m_ctx.login;
+    if (编辑框_收入->text().isEmpty() && 编辑框_支出->text().isEmpty()) {
+        ui.message_box(QStringLiteral("【收入】与【支出】至少要输入一项！"));
+        编辑框_收入->setFocus();
+        return;
+    }
+    if (组合框_支出科目->currentText().isEmpty() && 组合框_收入科目->currentText().isEmpty() &&
+        编辑框_说明->text().isEmpty()) {
+        ui.message_box(QStringLiteral("请输入收入或支出的【说明】项！"));
+        编辑框_说明->setFocus();
+        return;
+    }
+    const QString kind = 组合框_消费方式->currentText();
+    if (kind == card_payment_kind) {
+        const bool no_bank = 组合框_银行->currentText().isEmpty();
+        const bool no_card = 组合框_卡号->currentText().isEmpty();
+        if (no_bank || no_card) {
+            ui.message_box(no_bank && no_card ? QStringLiteral("【银行】与【卡号】信息不能为空！")
+                           : no_bank ? QStringLiteral("【银行】信息不能为空！")
+                                     : QStringLiteral("【卡号】信息不能为空！"));
+            (no_bank ? static_cast<QWidget*>(组合框_银行) : 组合框_卡号)->setFocus();
+            return;
+        }
+    }
+    if (编辑框_收入->text().isEmpty()) {
+        编辑框_收入->setText(QStringLiteral("0"));
+    } else if (编辑框_支出->text().isEmpty()) {
+        编辑框_支出->setText(QStringLiteral("0"));
+    }
+
+    const bool modify = 按钮_保存->text() == QStringLiteral("修改");
+    const stored_row stored = modify ? read_stored_row(m_ctx, 编辑框_编号->text()) : stored_row{};
+    const double net = read_number(编辑框_结余->text());
+    const QString card = 组合框_卡号->currentText();
+
+    // The stored row's own share comes out of the sum of the account it was drawn from, and
+    // only of that one: a change of payment kind or card tests the new account in full.
+    if (kind == cash_kind) {
+        record_set& sum = m_ctx.记录集1;
+        if (!sum.open(QStringLiteral("select sum([结余]) AS [结余累计] from %1 where [操作员]=? "
+                                     "and [消费方式]<>'刷卡消费'")
+                          .arg(quote_identifier(login.tables.ledger)),
+                      {login.operator_name})) {
+            ui.message_box(QStringLiteral("打开数据库失败！"));
+            return;
+        }
+        const float cash_sum = to_2_decimals(sum.read_real(QStringLiteral("结余累计")));
+        sum.close();
+        const bool stored_in_sum =
+            stored.kind != card_payment_kind && stored.operator_name == login.operator_name;
+        const double own_share = stored_in_sum ? stored.net_amount : 0.0;
+        if (cents(net) < 0 && cents(cash_sum) - cents(own_share) + cents(net) < 0) {
+            ui.message_box(QStringLiteral("对不起，你的现金帐户余额不足以支付你的消费！\r\n"
+                                          "请银行提现或设置结余初始值！！"));
+            return;
+        }
+    } else if (kind == card_payment_kind) {
+        record_set& sum = m_ctx.记录集1;
+        sum.open(QStringLiteral("select sum([结余]) AS [结余累计] from %1 where [卡号]=?")
+                     .arg(quote_identifier(login.tables.bank_movements)),
+                 {card});
+        const float card_balance = sum.read_real(QStringLiteral("结余累计"));
+        sum.close();
+        const bool stored_on_card = stored.kind == card_payment_kind && stored.card == card;
+        const double own_share = stored_on_card ? stored.net_amount : 0.0;
+        if (cents(net) < 0 && cents(card_balance) - cents(own_share) + cents(net) < 0) {
+            ui.message_box(QStringLiteral("银行卡中的余额不足！"));
+            编辑框_支出->setFocus();
+            return;
+        }
+    }
+
+    const double income = read_number(编辑框_收入->text());
+    const double expense = read_number(编辑框_支出->text());
+    const sql_params values{编辑框_日期->text(),
+                            real32{static_cast<float>(income)},
+                            kind,
+                            real32{static_cast<float>(expense)},
+                            组合框_收入科目->currentText(),
+                            real32{static_cast<float>(net)},
+                            组合框_支出科目->currentText(),
+                            编辑框_操作员->text(),
+                            组合框_银行->currentText(),
+                            card,
+                            编辑框_说明->text()};
+    card_payment_key card_row{编辑框_日期->text(), 组合框_银行->currentText(), card,
+                              static_cast<float>(expense)};
+    const QString ledger = quote_identifier(login.tables.ledger);
+    connection& db = m_ctx.数据库连接1;
+
+    if (!modify) {
+        transaction pair(db);
+        const bool added =
+            pair.started() &&
+            db.execute(QStringLiteral("insert into %1 ([日期],[收入],[消费方式],[支出],[收入科目],"
+                                      "[结余],[支出科目],[操作员],[银行],[卡号],[说明]) "
+                                      "values (?,?,?,?,?,?,?,?,?,?,?)")
+                           .arg(ledger),
+                       values) &&
+            (kind != card_payment_kind ||
+             insert_card_payment_row(m_ctx, card_row,
+                                     to_2_decimals(static_cast<float>(income - expense)))) &&
+            pair.commit();
+        if (!added) {
+            ui.message_box(QStringLiteral("添加失败！"));
+            return;
+        }
+        ui.message_box(QStringLiteral("添加成功！"));
+        for (QLineEdit* box : {编辑框_收入, 编辑框_支出, 编辑框_结余, 编辑框_说明}) {
+            box->clear();
+        }
+        组合框_银行->setEditText(QString());
+        组合框_支出科目->setEditText(QString());
+        组合框_收入科目->setEditText(QString());
+        组合框_卡号->setEditText(QString());
+        refresh_ledger(m_ctx);
+        return;
+    }
+
+    // Deposits and withdrawals belong to the deposit window, whichever kind the box now shows.
+    if (is_bank_mirror_kind(kind) || is_bank_mirror_kind(stored.kind)) {
+        ui.message_box(QStringLiteral(" [存款] 或 [取款] 记录不能修改，请从 主菜单 [银行信息] 选择 "
+                                      "[银行存取款] 删后该条记录后再进行添加操作！"));
+        return;
+    }
+    const bool unchanged =
+        stored.date == 编辑框_日期->text() && stored.kind == kind &&
+        stored.income_category == 组合框_收入科目->currentText() &&
+        stored.expense_category == 组合框_支出科目->currentText() &&
+        stored.bank == 组合框_银行->currentText() && stored.card == card &&
+        stored.note == 编辑框_说明->text() && amounts_equal(stored.income, income) &&
+        amounts_equal(stored.expense, expense) && stored.operator_name == 编辑框_操作员->text();
+    if (unchanged) {
+        ui.message_box(QStringLiteral("记录内容没有改变不用修改！请按确定键返回！"));
+        return;
+    }
+
+    sql_params update = values;
+    update.push_back(key_value(编辑框_编号->text()));
+    const card_payment_key stored_card_row{stored.date, stored.bank, stored.card, stored.expense,
+                                           stored.kind};
+    const bool was_card = stored.kind == card_payment_kind;
+    const bool is_card = kind == card_payment_kind;
+    transaction pair(db);
+    bool changed =
+        pair.started() &&
+        db.execute(QStringLiteral("update %1 set [日期]=?,[收入]=?,[消费方式]=?,[支出]=?,"
+                                  "[收入科目]=?,[结余]=?,[支出科目]=?,[操作员]=?,[银行]=?,"
+                                  "[卡号]=?,[说明]=? where [编号]=? and [消费方式]<>'取款' "
+                                  "and [消费方式]<>'存款'")
+                       .arg(ledger),
+                   update) &&
+        db.changes() > 0;
+    // The card payment row follows its ledger row through every change of kind.
+    if (changed && was_card && is_card) {
+        changed =
+            update_one_card_payment_row(m_ctx, stored_card_row, card_row, static_cast<float>(net));
+    } else if (changed && was_card) {
+        changed = delete_one_card_payment_row(m_ctx, stored_card_row);
+    } else if (changed && is_card) {
+        changed = insert_card_payment_row(m_ctx, card_row,
+                                          to_2_decimals(static_cast<float>(income - expense)));
+    }
+    if (!changed || !pair.commit()) {
+        ui.message_box(QStringLiteral("修改失败！"));
+        return;
+    }
+    ui.message_box(QStringLiteral("修改成功！"));
+    refresh_ledger(m_ctx);
+}
+
+} // namespace fenvara

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace fenvara {
+
+struct app_context;
+
+inline const QString card_payment_kind = QStringLiteral("刷卡消费");
+
+// A card payment's row in the bank movement table, found by equal values: the table has no link
+// to the ledger row that it pairs with.
+struct card_payment_key {
+    QString date;
+    QString bank;
+    QString card;
+    float withdrawal = 0.0f; // the ledger row's 支出
+    QString note = card_payment_kind;
+};
+
+// Writes the card payment row of a new card entry into the operator's bank movement table;
+// 存款 stays empty.
+bool insert_card_payment_row(app_context& ctx, const card_payment_key& row, float net_amount);
+
+// Deletes one card payment row of the operator with these values, even where two equal card
+// payments have two equal rows. Finding none is not a failure.
+bool delete_one_card_payment_row(app_context& ctx, const card_payment_key& key);
+
+// Rewrites one card payment row of the operator with these values.
+bool update_one_card_payment_row(app_context& ctx, const card_payment_key& key,
+                                 const card_payment_key& now, float net_amount);
+
+} // namespace fenvara
