@@ -1,0 +1,1 @@
+// The entry window as a person uses it.

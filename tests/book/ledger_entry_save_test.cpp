@@ -1,0 +1,1 @@
+// The save of the entry window.
