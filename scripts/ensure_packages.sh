@@ -6,6 +6,7 @@ fenvara_packages=(
     qt6-base-dev qt6-translations-l10n
     libsqlcipher-dev libzip-dev libsodium-dev
     libgtest-dev libgmock-dev poppler-utils
+    fp-utils
     fonts-wqy-microhei
     xvfb xauth
 )

@@ -6,6 +6,7 @@
 #include "shell/card_payment_rows.h"
 #include "shell/combo_fillers.h"
 #include "shell/date_text.h"
+#include "shell/form_controls.h"
 #include "shell/ledger_row_delete.h"
 #include "shell/ledger_view.h"
 
@@ -16,53 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 
 namespace fenvara {
 
-namespace {
-
-const QString cash_kind = QStringLiteral("现金消费");
-
-QLabel* add_label(QWidget* parent, const QString& caption, const QRect& place) {
-    auto* label = new QLabel(caption, parent);
-    label->setGeometry(place);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
-}
-
-template <typename Control>
-Control* add_control(QWidget* parent, const QString& name, const QRect& place) {
-    auto* control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
-
-QComboBox* add_editable_combo(QWidget* parent, const QString& name, const QRect& place) {
-    auto* combo = add_control<QComboBox>(parent, name, place);
-    combo->setEditable(true);
-    // Typed texts are saved as typed, never added to the list or completed from it.
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setCompleter(nullptr);
-    return combo;
-}
-
-QPushButton* add_button(QWidget* parent, const QString& name, const QString& caption,
-                        const QRect& place) {
-    auto* button = add_control<QPushButton>(parent, name, place);
-    button->setText(caption);
-    button->setAutoDefault(false);
-    return button;
-}
-
-// Amounts take only a decimal number as they are typed: digits, one point, a leading minus.
-void accept_decimals_only(QLineEdit* box) {
-    static const QRegularExpression decimal(QStringLiteral(R"(-?[0-9]{0,12}(\.[0-9]{0,6})?)"));
-    box->setValidator(new QRegularExpressionValidator(decimal, box));
-}
-
-} // namespace
+namespace {} // namespace
 
 entry_window::entry_window(app_context& ctx, QWidget* owner) : QDialog(owner), m_ctx(ctx) {
     setObjectName(QStringLiteral("entry_window"));
@@ -155,6 +114,15 @@ void entry_window::build_controls() {
 void entry_window::connect_handlers() {
     connect(组合框_消费方式, &QComboBox::activated, this, [this] { apply_entry_payment_kind(); });
     connect(日期框_日期, &QDateEdit::dateChanged, this, [this] { set_entry_date(); });
+    // The picker holds the entry's own date, however that date was written (a row loaded, the
+    // window set up again): a picker left on an older date would ignore that day when picked.
+    connect(编辑框_日期, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid()) {
+            const QSignalBlocker quiet(日期框_日期);
+            日期框_日期->setDate(date);
+        }
+    });
     connect(编辑框_收入, &QLineEdit::textChanged, this,
             [this] { update_entry_balance_from_income(); });
     connect(编辑框_支出, &QLineEdit::textChanged, this,
@@ -201,7 +169,7 @@ void entry_window::clear_boxes() {
         combo->clear();
         combo->setEditText(QString());
     }
-    组合框_消费方式->setEditText(cash_kind);
+    组合框_消费方式->setEditText(cash_payment_kind);
     透明标签_记录数->clear();
     for (QWidget* box : std::initializer_list<QWidget*>{组合框_消费方式, 组合框_收入科目,
                                                         组合框_银行, 组合框_卡号, 编辑框_收入}) {
@@ -233,7 +201,7 @@ void entry_window::init_entry_window() {
 
     const QString kind = 组合框_消费方式->currentText();
     组合框_消费方式->clear();
-    组合框_消费方式->addItem(cash_kind, 1);
+    组合框_消费方式->addItem(cash_payment_kind, 1);
     组合框_消费方式->addItem(card_payment_kind, 2);
     组合框_消费方式->setCurrentIndex(-1);
     组合框_消费方式->setEditText(kind);
@@ -270,7 +238,7 @@ void entry_window::enable_by_payment_kind(const QString& kind) {
 
 void entry_window::apply_entry_payment_kind() {
     const QString kind = 组合框_消费方式->currentText();
-    if (kind == cash_kind) {
+    if (kind == cash_payment_kind) {
         组合框_卡号->setEnabled(false);
         组合框_银行->setEnabled(false);
         编辑框_收入->setEnabled(true);

@@ -17,8 +17,6 @@ namespace fenvara {
 
 namespace {
 
-const QString cash_kind = QStringLiteral("现金消费");
-
 // The ledger row as it is stored, before the change (modify mode).
 struct stored_row {
     QString date;
@@ -40,8 +38,10 @@ qint64 cents(double amount) {
     return std::llround(amount * 100.0);
 }
 
+// A typed amount is compared as the 32-bit real it would be stored as: the box shows 12.3 for a
+// stored 12.3000002, and writing it back would change nothing.
 bool amounts_equal(float stored, double typed) {
-    return std::abs(stored - typed) <= 1e-7;
+    return std::abs(stored - static_cast<float>(typed)) <= 1e-7f;
 }
 
 sql_value key_value(const QString& id_text) {
@@ -119,7 +119,7 @@ void entry_window::save_ledger_entry() {
 
     // The stored row's own share comes out of the sum of the account it was drawn from, and
     // only of that one: a change of payment kind or card tests the new account in full.
-    if (kind == cash_kind) {
+    if (kind == cash_payment_kind) {
         record_set& sum = m_ctx.记录集1;
         if (!sum.open(QStringLiteral("select sum([结余]) AS [结余累计] from %1 where [操作员]=? "
                                      "and [消费方式]<>'刷卡消费'")

@@ -14,15 +14,17 @@ bool sodium_ready() {
 
 } // namespace
 
-QString hash_password(const QString& password) {
+QString hash_password(const QString& password, hash_cost cost) {
     if (!sodium_ready()) {
         return {};
     }
     const QByteArray text = password.toUtf8();
     std::array<char, crypto_pwhash_STRBYTES> hash{};
+    const bool interactive = cost == hash_cost::interactive;
     if (crypto_pwhash_str(
             hash.data(), text.constData(), static_cast<unsigned long long>(text.size()),
-            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+            interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN,
+            interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN) != 0) {
         return {};
     }
     return QString::fromLatin1(hash.data());

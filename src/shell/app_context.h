@@ -2,6 +2,7 @@
 
 #include "platform/connection.h"
 #include "platform/os_services.h"
+#include "platform/password_hash.h"
 #include "platform/prompts.h"
 #include "platform/record_set.h"
 #include "platform/settings.h"
@@ -40,6 +41,8 @@ struct app_context {
     record_set 记录集_目标表;
 
     login_state login;
+    // The work that every new password hash costs; only tests lower it.
+    hash_cost password_hash_cost = hash_cost::interactive;
     // The initial folder of the file dialog 通用对话框1.
     QString file_dialog_folder;
 

@@ -6,6 +6,8 @@ namespace fenvara {
 
 struct app_context;
 
+// The payment kinds of a ledger row that the entry window writes.
+inline const QString cash_payment_kind = QStringLiteral("现金消费");
 inline const QString card_payment_kind = QStringLiteral("刷卡消费");
 
 // A card payment's row in the bank movement table, found by equal values: the table has no link

@@ -3,6 +3,7 @@
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
 #include "shell/app_context.h"
+#include "shell/card_payment_rows.h"
 #include "shell/entry_window_link.h"
 #include "shell/ledger_grid.h"
 #include "shell/main_frame.h"
@@ -12,8 +13,6 @@
 namespace fenvara {
 
 namespace {
-
-const QString card_payment = QStringLiteral("刷卡消费");
 
 // Column 7 (说明) takes what the window leaves; in a window too narrow for that it keeps the width
 // it has in the narrowest window.
@@ -71,7 +70,7 @@ fill_result read_view(record_set& view) {
         row.expense = view.read_real(expense);
         // A card payment leaves the cash untouched: its expense counts neither in the expense
         // total nor in the balance, and the row shows no balance.
-        if (row.kind != card_payment) {
+        if (row.kind != card_payment_kind) {
             result.expense_total += row.expense;
             // Each balance is the exact running sum taken to 2 decimals, never a sum of values
             // already rounded, so no error builds up from row to row.

@@ -111,4 +111,115 @@ QIcon toolbar_icon(toolbar_picture picture) {
     return QIcon(pixmap);
 }
 
+namespace {
+
+void draw_arrow(QPainter& painter, bool up, bool to_edge) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 110, 190));
+    QPainterPath arrow;
+    const double tip = up ? 6 : 26;
+    const double base = up ? 18 : 14;
+    arrow.moveTo(16, tip);
+    arrow.lineTo(27, base);
+    arrow.lineTo(5, base);
+    arrow.closeSubpath();
+    painter.drawPath(arrow);
+    painter.drawRect(QRectF(12, up ? 18 : 6, 8, 8));
+    if (to_edge) {
+        painter.setBrush(QColor(20, 60, 120));
+        painter.drawRect(QRectF(5, up ? 2 : 27, 22, 3));
+    }
+}
+
+void draw_calendar(QPainter& painter, const QString& mark) {
+    painter.setPen(QPen(QColor(90, 90, 90), 1.2));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(3, 5, 26, 24), 3, 3);
+    painter.setBrush(QColor(200, 60, 50));
+    painter.drawRect(QRectF(3, 5, 26, 7));
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(40, 40, 40));
+    painter.drawText(QRectF(3, 12, 26, 17), Qt::AlignCenter, mark);
+}
+
+void draw_rollup_picture(QPainter& painter, rollup_picture picture) {
+    switch (picture) {
+    case rollup_picture::first:
+        draw_arrow(painter, true, true);
+        break;
+    case rollup_picture::previous:
+        draw_arrow(painter, true, false);
+        break;
+    case rollup_picture::next:
+        draw_arrow(painter, false, false);
+        break;
+    case rollup_picture::last:
+        draw_arrow(painter, false, true);
+        break;
+    case rollup_picture::query:
+        painter.setPen(QPen(QColor(40, 70, 130), 3.5));
+        painter.setBrush(QColor(200, 225, 250));
+        painter.drawEllipse(QRectF(4, 4, 17, 17));
+        painter.drawLine(QPointF(19, 19), QPointF(28, 28));
+        break;
+    case rollup_picture::day:
+        draw_calendar(painter, QStringLiteral("日"));
+        break;
+    case rollup_picture::week:
+        draw_calendar(painter, QStringLiteral("周"));
+        break;
+    case rollup_picture::month:
+        draw_calendar(painter, QStringLiteral("月"));
+        break;
+    case rollup_picture::quarter:
+        draw_calendar(painter, QStringLiteral("季"));
+        break;
+    case rollup_picture::year:
+        draw_calendar(painter, QStringLiteral("年"));
+        break;
+    case rollup_picture::all:
+        draw_calendar(painter, QStringLiteral("全"));
+        break;
+    }
+}
+
+} // namespace
+
+QIcon rollup_icon(rollup_picture picture) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw_rollup_picture(painter, picture);
+    return QIcon(pixmap);
+}
+
+QPixmap about_banner(const QSize& size) {
+    QPixmap banner(size);
+    QPainter painter(&banner);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, size.width(), size.height());
+    sky.setColorAt(0, QColor(28, 84, 140));
+    sky.setColorAt(1, QColor(86, 150, 206));
+    painter.fillRect(banner.rect(), sky);
+    program_icon().paint(&painter, QRect(18, 18, 52, 52));
+    QFont font = painter.font();
+    font.setPixelSize(26);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(84, 14, size.width() - 90, 36), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Fenvara 家庭理财"));
+    font.setPixelSize(13);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.setPen(QColor(220, 232, 245));
+    painter.drawText(QRect(86, 50, size.width() - 90, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("个人收支记帐 · 现金与银行卡"));
+    return banner;
+}
+
 } // namespace fenvara

@@ -26,7 +26,8 @@ void ensure_user_table(app_context& ctx) {
     }
     ctx.数据库连接1.execute(user_table_create_statement());
     ctx.数据库连接1.execute(QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
-                            {administrator_name, hash_password(ctx.config.default_admin_password)});
+                            {administrator_name, hash_password(ctx.config.default_admin_password,
+                                                               ctx.password_hash_cost)});
 }
 
 } // namespace fenvara

@@ -1,1 +1,779 @@
-// The save of the entry window.
+// The save of the entry window: its refusals in their order, the balance tests, and the ledger row
+// written together with its card payment row.
+
+#include "entry_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace fenvara::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAreArray;
+
+const QString icbc = QStringLiteral("工行");
+const QString ccb = QStringLiteral("建行");
+const QString card_1 = QStringLiteral("6222-1");
+const QString card_2 = QStringLiteral("6222-2");
+
+// ann's book with two cards of one bank on file; each test writes its own rows.
+class entry_save : public entry_book {
+protected:
+    void SetUp() override {
+        entry_book::SetUp();
+        add_bank_card(icbc, card_1);
+        add_bank_card(icbc, card_2);
+        add_bank_card(ccb, QStringLiteral("4367-1"));
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [支出科目表] ([支出科目]) values ('餐饮')")));
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [收入科目表] ([收入科目]) values ('工资')")));
+    }
+
+    // Opens the window on the row with the note, or for adding when there is none.
+    entry_form open_for(const QString& stored_note) {
+        return stored_note.isEmpty() ? open_for_adding() : open_on_note(stored_note);
+    }
+
+    // The card payment rows, without the deposits.
+    std::vector<QStringList> card_payment_rows() {
+        std::vector<QStringList> rows;
+        for (const QStringList& row : bank_rows()) {
+            if (row[6] == card_kind) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+
+    std::vector<QStringList> ledger_rows_with_note(const QString& note) {
+        std::vector<QStringList> rows;
+        for (const QStringList& row : ledger_rows()) {
+            if (row[10] == note) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Refusals, each in its place in the order: an entry that would also fail every later test is
+// refused with the first message only.
+
+struct refusal_case {
+    const char* name;
+    typed_entry entry;
+    QString message;
+    const char* focus;
+    QString income_after; // the income box after the refusal
+};
+
+void PrintTo(const refusal_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class refused_entry : public entry_save, public ::testing::WithParamInterface<refusal_case> {};
+
+TEST_P(refused_entry, shows_its_message_sets_the_focus_and_writes_nothing) {
+    const refusal_case& c = GetParam();
+    // Ten in cash and ten on the first card.
+    write_book({{cash_kind, 10, 0, QStringLiteral("wage")}});
+    deposit(card_1, 10);
+    const auto ledger_before = ledger_rows();
+    const auto bank_before = bank_rows();
+
+    entry_form form = open_for_adding();
+    form.enter(c.entry);
+    program.ui.expect_message(c.message);
+    form.click_save();
+
+    EXPECT_THAT(program.ui.shown_texts(), ElementsAre(c.message));
+    EXPECT_TRUE(form.has_focus(form.control<QWidget>(c.focus)))
+        << "the focus is on " << form.focus_name();
+    EXPECT_EQ(form.income()->text(), c.income_after);
+    EXPECT_EQ(ledger_rows(), ledger_before);
+    EXPECT_EQ(bank_rows(), bank_before);
+    EXPECT_EQ(grid().row_count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    in_order, refused_entry,
+    ::testing::Values(
+        refusal_case{"without_amounts",
+                     {.income = "", .expense = "", .note = ""},
+                     no_amount,
+                     "编辑框_收入",
+                     ""},
+        refusal_case{"without_categories_or_description",
+                     {.kind = card_kind, .expense = "5", .note = ""},
+                     no_description,
+                     "编辑框_说明",
+                     ""},
+        // A category alone describes the entry.
+        refusal_case{"a_card_entry_without_bank_and_card",
+                     {.kind = card_kind, .expense = "5", .expense_category = "餐饮"},
+                     no_bank_no_card,
+                     "组合框_银行",
+                     ""},
+        refusal_case{"a_card_entry_without_bank",
+                     {.kind = card_kind, .card = card_1, .expense = "5", .income_category = "工资"},
+                     no_bank,
+                     "组合框_银行",
+                     ""},
+        refusal_case{"a_card_entry_without_card",
+                     {.kind = card_kind, .bank = icbc, .expense = "5", .note = "lunch"},
+                     no_card,
+                     "组合框_卡号",
+                     ""},
+        // From here on the empty income has become "0", and stays so.
+        // No focus is set: it stays on the button clicked.
+        refusal_case{"a_cash_expense_beyond_the_cash",
+                     {.expense = "10.01", .note = "lunch"},
+                     cash_short,
+                     "按钮_保存",
+                     "0"},
+        refusal_case{
+            "a_card_expense_beyond_the_card",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "10.01", .note = "lunch"},
+            card_short,
+            "编辑框_支出",
+            "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(entry_save, a_cash_sum_that_cannot_be_read_ends_the_save) {
+    write_book({{cash_kind, 10, 0, "wage"}});
+    entry_form form = open_for_adding();
+    ASSERT_TRUE(program.execute(QStringLiteral("alter table [收支表] rename to [收支表_moved]")));
+
+    form.enter({.expense = "1", .note = "bus"});
+    program.ui.expect_message(QStringLiteral("打开数据库失败！"));
+    form.click_save();
+
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [收支表_moved]"))[0][0], "1");
+    EXPECT_EQ(form.note()->text(), "bus");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Balance tests, in whole cents, against the account that the entry draws from.
+
+struct deposit_row {
+    QString card;
+    float amount;
+    QString operator_name = ann;
+};
+
+struct balance_case {
+    const char* name;
+    std::vector<seed_row> book;
+    std::vector<deposit_row> deposits;
+    QString stored_note; // the row modified; none for an add
+    typed_entry entry;
+    bool passes;
+};
+
+void PrintTo(const balance_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class balance_test : public entry_save, public ::testing::WithParamInterface<balance_case> {};
+
+TEST_P(balance_test, passes_to_the_cent_and_refuses_one_cent_more) {
+    const balance_case& c = GetParam();
+    for (const deposit_row& row : c.deposits) {
+        deposit(row.card, row.amount, row.operator_name);
+    }
+    write_book(c.book);
+    const auto ledger_before = ledger_rows();
+    const auto bank_before = bank_rows();
+    const bool modify = !c.stored_note.isEmpty();
+
+    entry_form form = open_for(c.stored_note);
+    form.enter(c.entry);
+    const QString kind = form.kind()->currentText();
+    const QString refusal = kind == card_kind ? card_short : cash_short;
+    program.ui.expect_message(c.passes ? (modify ? modified : added) : refusal);
+    form.click_save();
+
+    if (!c.passes) {
+        EXPECT_EQ(ledger_rows(), ledger_before);
+        EXPECT_EQ(bank_rows(), bank_before);
+        return;
+    }
+    const QString note = modify ? c.stored_note : *c.entry.note;
+    const auto saved = ledger_rows_with_note(note);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0][1], kind);
+    EXPECT_EQ(saved[0][5], c.entry.expense.value_or("0"));
+}
+
+const seed_row wage_of_100_1{cash_kind, 100.1f, 0, "wage"};
+
+INSTANTIATE_TEST_SUITE_P(
+    edges, balance_test,
+    ::testing::Values(
+        balance_case{"cash_expense_equal_to_the_cash",
+                     {wage_of_100_1},
+                     {},
+                     "",
+                     {.expense = "100.1", .note = "rent"},
+                     true},
+        balance_case{"cash_expense_a_cent_beyond_the_cash",
+                     {wage_of_100_1},
+                     {},
+                     "",
+                     {.expense = "100.11", .note = "rent"},
+                     false},
+        balance_case{"cash_of_another_operator_does_not_count",
+                     {{cash_kind, 10, 0, "wage"}, {cash_kind, 1000, 0, "bo's wage", {}, {}, bo}},
+                     {},
+                     "",
+                     {.expense = "10.01", .note = "rent"},
+                     false},
+        balance_case{"card_payments_are_not_cash",
+                     {{cash_kind, 10, 0, "wage"}, {card_kind, 500, 0, "refund", card_1, icbc}},
+                     {},
+                     "",
+                     {.expense = "10.01", .note = "rent"},
+                     false},
+        balance_case{"an_income_passes_whatever_the_cash",
+                     {{cash_kind, 0, 30, "debt"}},
+                     {},
+                     "",
+                     {.income = "5", .note = "gift"},
+                     true},
+        balance_case{
+            "card_expense_equal_to_the_card",
+            {},
+            {{card_1, 100.1f}},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "100.1", .note = "tv"},
+            true},
+        balance_case{
+            "card_expense_a_cent_beyond_the_card",
+            {},
+            {{card_1, 100.1f}},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "100.11", .note = "tv"},
+            false},
+        // bo put 100 on the card and ann paid 30 with it: 70 are left for anyone.
+        balance_case{
+            "every_operators_rows_of_the_card_count",
+            {{card_kind, 0, 30, "shoes", card_1, icbc}},
+            {{card_1, 100, bo}},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "70", .note = "tv"},
+            true},
+        balance_case{
+            "every_operators_rows_of_the_card_count_to_the_cent",
+            {{card_kind, 0, 30, "shoes", card_1, icbc}},
+            {{card_1, 100, bo}},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "70.01", .note = "tv"},
+            false},
+        balance_case{
+            "another_card_does_not_count",
+            {},
+            {{card_1, 10}, {card_2, 1000}},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "10.01", .note = "tv"},
+            false},
+        // 60 of income and a stored expense of 50 leave 10 in cash: the expense may grow by 10.
+        balance_case{"a_cash_expense_grows_by_the_cash",
+                     {{cash_kind, 60, 0, "wage"}, {cash_kind, 0, 50, "rent"}},
+                     {},
+                     "rent",
+                     {.expense = "60"},
+                     true},
+        balance_case{"a_cash_expense_grows_a_cent_beyond_the_cash",
+                     {{cash_kind, 60, 0, "wage"}, {cash_kind, 0, 50, "rent"}},
+                     {},
+                     "rent",
+                     {.expense = "60.01"},
+                     false},
+        balance_case{"a_card_payment_grows_by_the_card",
+                     {{card_kind, 0, 50, "tv", card_1, icbc}},
+                     {{card_1, 100}},
+                     "tv",
+                     {.expense = "100"},
+                     true},
+        balance_case{"a_card_payment_grows_a_cent_beyond_the_card",
+                     {{card_kind, 0, 50, "tv", card_1, icbc}},
+                     {{card_1, 100}},
+                     "tv",
+                     {.expense = "100.01"},
+                     false},
+        // Moved to another card, the payment is tested against that card in full.
+        balance_case{"a_card_payment_moved_to_another_card",
+                     {{card_kind, 0, 50, "tv", card_1, icbc}},
+                     {{card_1, 100}, {card_2, 20}},
+                     "tv",
+                     {.card = card_2, .expense = "20"},
+                     true},
+        balance_case{"a_card_payment_moved_to_another_card_a_cent_beyond_it",
+                     {{card_kind, 0, 50, "tv", card_1, icbc}},
+                     {{card_1, 100}, {card_2, 20}},
+                     "tv",
+                     {.card = card_2, .expense = "20.01"},
+                     false},
+        // A cash expense paid by card instead: the card pays it all, the cash gives nothing back.
+        balance_case{"cash_to_card_is_tested_against_the_card",
+                     {{cash_kind, 100, 0, "wage"}, {cash_kind, 0, 50, "rent"}},
+                     {{card_1, 30}},
+                     "rent",
+                     {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "30"},
+                     true},
+        balance_case{"cash_to_card_a_cent_beyond_the_card",
+                     {{cash_kind, 100, 0, "wage"}, {cash_kind, 0, 50, "rent"}},
+                     {{card_1, 30}},
+                     "rent",
+                     {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "30.01"},
+                     false},
+        // A card payment paid in cash instead: the cash pays it all, the card gives nothing back.
+        balance_case{"card_to_cash_is_tested_against_the_cash",
+                     {{cash_kind, 10, 0, "wage"}, {card_kind, 0, 50, "tv", card_1, icbc}},
+                     {{card_1, 100}},
+                     "tv",
+                     {.kind = cash_kind, .expense = "10"},
+                     true},
+        balance_case{"card_to_cash_a_cent_beyond_the_cash",
+                     {{cash_kind, 10, 0, "wage"}, {card_kind, 0, 50, "tv", card_1, icbc}},
+                     {{card_1, 100}},
+                     "tv",
+                     {.kind = cash_kind, .expense = "10.01"},
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Adding.
+
+TEST_F(entry_save, an_add_writes_the_row_clears_the_entry_and_shows_the_row_in_the_grid) {
+    write_book({{cash_kind, 10, 0, "wage"}});
+    entry_form form = open_for_adding();
+
+    form.enter({.income = "12.5", .income_category = "工资", .note = "bonus"});
+    program.ui.expect_message(added);
+    form.click_save();
+
+    EXPECT_THAT(ledger_rows_with_note("bonus"),
+                ElementsAre(QStringList{today, cash_kind, "工资", "", "12.5", "0", "12.5", ann, "",
+                                        "", "bonus"}));
+    EXPECT_TRUE(bank_rows().empty());
+    for (QLineEdit* box : {form.income(), form.expense(), form.net(), form.note()}) {
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    }
+    for (QComboBox* box :
+         {form.income_category(), form.expense_category(), form.bank(), form.card()}) {
+        EXPECT_EQ(box->currentText(), "") << box->objectName().toStdString();
+    }
+    EXPECT_EQ(form.date()->text(), today);
+    EXPECT_EQ(form.kind()->currentText(), cash_kind);
+    EXPECT_EQ(form.operator_box()->text(), ann);
+    EXPECT_EQ(form.save()->text(), "添加");
+    EXPECT_TRUE(form.window.isVisible());
+    ASSERT_EQ(grid().row_count(), 3);
+    EXPECT_EQ(grid().cursor_row(), 2);
+    EXPECT_EQ(grid().cell_text(2, 7), "bonus");
+
+    // Ready for the next entry at once.
+    form.enter({.expense = "2", .note = "bus"});
+    program.ui.expect_message(added);
+    form.click_save();
+    EXPECT_EQ(ledger_rows().size(), 3u);
+    EXPECT_EQ(grid().cell_text(grid().cursor_row(), 7), "bus");
+}
+
+TEST_F(entry_save, a_card_entry_is_added_with_its_card_payment_row) {
+    deposit(card_1, 100);
+    show_book();
+    entry_form form = open_for_adding();
+    form.pick_date(QDate(2026, 12, 10));
+    // An income typed before the kind became a card payment stays and is saved.
+    form.enter({.income = "5"});
+    form.enter({.kind = card_kind,
+                .bank = icbc,
+                .card = card_1,
+                .expense = "12.34",
+                .expense_category = "餐饮",
+                .note = "dinner"});
+
+    program.ui.expect_message(added);
+    form.click_save();
+
+    EXPECT_THAT(ledger_rows(),
+                ElementsAre(QStringList{"2026-12-10", card_kind, "", "餐饮", "5", "12.34", "-7.34",
+                                        ann, icbc, card_1, "dinner"}));
+    // 存款 is left empty.
+    EXPECT_THAT(card_payment_rows(), ElementsAre(QStringList{"2026-12-10", icbc, card_1, "",
+                                                             "12.34", "-7.34", card_kind, ann}));
+    EXPECT_EQ(form.date()->text(), "2026-12-10");
+    EXPECT_EQ(form.kind()->currentText(), card_kind);
+    EXPECT_EQ(form.bank()->currentText(), "");
+    EXPECT_EQ(form.card()->currentText(), "");
+    EXPECT_EQ(form.income()->text(), "");
+    EXPECT_EQ(grid().cell_text(grid().cursor_row(), 7), "dinner");
+}
+
+TEST_F(entry_save, a_card_of_another_bank_is_saved_as_typed) {
+    deposit(card_1, 100);
+    entry_form form = open_for_adding();
+    form.enter({.kind = card_kind, .bank = ccb, .card = card_1, .expense = "8", .note = "taxi"});
+
+    program.ui.expect_message(added);
+    form.click_save();
+
+    const auto saved = ledger_rows_with_note("taxi");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0][8], ccb);
+    EXPECT_EQ(saved[0][9], card_1);
+    EXPECT_THAT(card_payment_rows(),
+                ElementsAre(QStringList{today, ccb, card_1, "", "8", "-8", card_kind, ann}));
+}
+
+TEST_F(entry_save, a_payment_kind_of_its_own_is_saved_without_a_balance_test_or_card_row) {
+    entry_form form = open_for_adding();
+    form.enter({.kind = QStringLiteral("红包"), .expense = "1000", .note = "wedding"});
+
+    program.ui.expect_message(added);
+    form.click_save();
+
+    const auto saved = ledger_rows_with_note("wedding");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0][1], "红包");
+    EXPECT_EQ(saved[0][6], "-1000");
+    EXPECT_TRUE(bank_rows().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modifying.
+
+TEST_F(entry_save, a_modify_rewrites_the_row_and_the_window_shows_it_again) {
+    write_book({{cash_kind, 100, 0, "wage"}, {cash_kind, 0, 30, "lunch"}});
+    entry_form form = open_on_note("lunch");
+    ASSERT_EQ(form.row_label()->text(), "2");
+
+    form.enter({.expense = "25", .expense_category = "餐饮", .note = "late lunch"});
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    EXPECT_THAT(ledger_rows_with_note("late lunch"),
+                ElementsAre(QStringList{"2026-12-01", cash_kind, "", "餐饮", "0", "25", "-25", ann,
+                                        "", "", "late lunch"}));
+    EXPECT_EQ(ledger_rows().size(), 2u);
+    EXPECT_EQ(grid().cursor_row(), 2);
+    EXPECT_EQ(grid().cell_text(2, 5), "25");
+    EXPECT_EQ(grid().cell_text(2, 6), "75");
+    EXPECT_EQ(form.row_label()->text(), "2");
+    EXPECT_EQ(form.note()->text(), "late lunch");
+    EXPECT_EQ(form.expense()->text(), "25");
+    EXPECT_EQ(form.net()->text(), "-25");
+    EXPECT_EQ(form.save()->text(), "修改");
+}
+
+// A ledger card payment and its card payment row stay a pair through every change of kind.
+struct pairing_case {
+    const char* name;
+    std::vector<seed_row> book;
+    QString stored_note;
+    typed_entry entry;
+    std::vector<QStringList> card_rows_after;
+};
+
+void PrintTo(const pairing_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class kind_change : public entry_save, public ::testing::WithParamInterface<pairing_case> {};
+
+TEST_P(kind_change, keeps_one_card_payment_row_per_card_payment) {
+    const pairing_case& c = GetParam();
+    deposit(card_1, 500);
+    write_book(c.book);
+
+    entry_form form = open_on_note(c.stored_note);
+    form.enter(c.entry);
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    // Two equal card rows cannot be told apart: which of them changed does not matter.
+    EXPECT_THAT(card_payment_rows(), UnorderedElementsAreArray(c.card_rows_after));
+    EXPECT_EQ(bank_rows().size(), c.card_rows_after.size() + 1) << "the deposit is kept";
+}
+
+const QString first_day = QStringLiteral("2026-12-01");
+const QStringList twin_card_row{first_day, icbc, card_1, "", "50", "-50", card_kind, ann};
+const std::vector<seed_row> twin_card_payments{{card_kind, 0, 50, "tv", card_1, icbc},
+                                               {card_kind, 0, 50, "twin", card_1, icbc}};
+
+INSTANTIATE_TEST_SUITE_P(
+    payment_kinds, kind_change,
+    ::testing::Values(pairing_case{"cash_to_card_adds_the_card_row",
+                                   {{cash_kind, 100, 0, "wage"}, {cash_kind, 0, 20, "rent"}},
+                                   "rent",
+                                   {.kind = card_kind, .bank = icbc, .card = card_1},
+                                   {{first_day, icbc, card_1, "", "20", "-20", card_kind, ann}}},
+                      pairing_case{"card_to_cash_deletes_one_of_two_equal_card_rows",
+                                   twin_card_payments,
+                                   "tv",
+                                   {.kind = cash_kind, .expense = "0"},
+                                   {twin_card_row}},
+                      pairing_case{"card_to_a_kind_of_its_own_deletes_the_card_row",
+                                   twin_card_payments,
+                                   "tv",
+                                   {.kind = QStringLiteral("网购")},
+                                   {twin_card_row}},
+                      // 存款 becomes 0; 结余 takes the entry's net amount.
+                      pairing_case{"card_to_card_updates_one_of_two_equal_card_rows",
+                                   twin_card_payments,
+                                   "tv",
+                                   {.expense = "40"},
+                                   {{first_day, icbc, card_1, "0", "40", "-40", card_kind, ann},
+                                    twin_card_row}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(entry_save, a_card_payment_moved_to_another_day_takes_its_card_row_along) {
+    deposit(card_1, 500);
+    write_book({{card_kind, 0, 50, "tv", card_1, icbc}});
+    entry_form form = open_on_note("tv");
+    form.pick_date(QDate(2026, 12, 5));
+
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    EXPECT_THAT(card_payment_rows(), ElementsAre(QStringList{"2026-12-05", icbc, card_1, "0", "50",
+                                                             "-50", card_kind, ann}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modify refusals.
+
+struct modify_refusal_case {
+    const char* name;
+    seed_row stored;
+    typed_entry entry;
+    QString message;
+};
+
+void PrintTo(const modify_refusal_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class refused_modify : public entry_save,
+                       public ::testing::WithParamInterface<modify_refusal_case> {};
+
+TEST_P(refused_modify, says_why_and_writes_nothing) {
+    const modify_refusal_case& c = GetParam();
+    write_book({{cash_kind, 100, 0, "wage"}, c.stored});
+    const auto ledger_before = ledger_rows();
+    entry_form form = open_on_note(c.stored.note);
+
+    form.enter(c.entry);
+    program.ui.expect_message(c.message);
+    form.click_save();
+
+    EXPECT_EQ(ledger_rows(), ledger_before);
+    EXPECT_TRUE(bank_rows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    rows, refused_modify,
+    ::testing::Values(modify_refusal_case{"a_deposit_row",
+                                          {QStringLiteral("存款"), 0, 20, "to card"},
+                                          {.expense = "10"},
+                                          bank_row_refused},
+                      modify_refusal_case{"a_withdrawal_row_whose_kind_box_was_changed",
+                                          {QStringLiteral("取款"), 20, 0, "from card"},
+                                          {.kind = cash_kind, .income = "30"},
+                                          bank_row_refused},
+                      modify_refusal_case{"a_cash_row_typed_into_a_withdrawal",
+                                          {cash_kind, 0, 20, "rent"},
+                                          {.kind = QStringLiteral("取款")},
+                                          bank_row_refused},
+                      modify_refusal_case{
+                          "an_unchanged_row", {cash_kind, 0, 20, "rent"}, {}, unchanged},
+                      // What the grid shows of an amount reads back as the stored 32-bit value.
+                      modify_refusal_case{"an_unchanged_row_of_an_amount_with_decimals",
+                                          {cash_kind, 0, 12.3f, "rent"},
+                                          {},
+                                          unchanged},
+                      modify_refusal_case{"a_row_changed_back_to_what_it_was",
+                                          {cash_kind, 0, 20, "rent"},
+                                          {.expense = "20.00", .note = "rent"},
+                                          unchanged}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Any one box changed is a change worth writing.
+struct single_change_case {
+    const char* name;
+    QString stored_note;
+    typed_entry entry;
+    int column; // of the ledger row that takes the change
+    QString written;
+};
+
+void PrintTo(const single_change_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class single_change : public entry_save,
+                      public ::testing::WithParamInterface<single_change_case> {};
+
+TEST_P(single_change, is_written) {
+    const single_change_case& c = GetParam();
+    deposit(card_1, 500);
+    deposit(card_2, 500);
+    write_book({{cash_kind, 100, 0, "wage"},
+                {cash_kind, 0, 20, "rent"},
+                {card_kind, 0, 50, "tv", card_1, icbc}});
+    const auto before = ledger_rows();
+    entry_form form = open_on_note(c.stored_note);
+
+    form.enter(c.entry);
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    const auto after = ledger_rows();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t row = 0; row < after.size(); ++row) {
+        if (before[row][10] == c.stored_note) {
+            EXPECT_EQ(after[row][c.column], c.written);
+        } else {
+            EXPECT_EQ(after[row], before[row]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    boxes, single_change,
+    ::testing::Values(
+        single_change_case{"kind", "rent", {.kind = QStringLiteral("网购")}, 1, "网购"},
+        single_change_case{"income_category", "rent", {.income_category = "工资"}, 2, "工资"},
+        single_change_case{"expense_category", "rent", {.expense_category = "餐饮"}, 3, "餐饮"},
+        single_change_case{"income", "rent", {.income = "20"}, 4, "20"},
+        single_change_case{"expense", "rent", {.expense = "19.99"}, 5, "19.99"},
+        single_change_case{"bank", "tv", {.bank = ccb, .card = card_1}, 8, ccb},
+        single_change_case{"card", "tv", {.card = card_2}, 9, card_2},
+        single_change_case{"note", "rent", {.note = "rent!"}, 10, "rent!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(entry_save, a_row_that_is_gone_cannot_be_modified) {
+    write_book({{cash_kind, 100, 0, "wage"}, {cash_kind, 0, 20, "rent"}});
+    entry_form form = open_on_note("rent");
+    ASSERT_TRUE(program.execute(QStringLiteral("delete from [收支表] where [说明]='rent'")));
+    const auto ledger_before = ledger_rows();
+
+    form.enter({.note = "rent again"});
+    program.ui.expect_message(modify_failed);
+    form.click_save();
+
+    EXPECT_EQ(ledger_rows(), ledger_before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ledger row and its card payment row are one unit: when either statement fails, neither is
+// written.
+
+struct failure_case {
+    const char* name;
+    std::vector<seed_row> book;
+    QString stored_note; // none for an add
+    typed_entry entry;
+    QString sabotage; // run after the window opened, if any
+    QString message;
+};
+
+void PrintTo(const failure_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class failed_write : public entry_save, public ::testing::WithParamInterface<failure_case> {};
+
+TEST_P(failed_write, changes_nothing) {
+    const failure_case& c = GetParam();
+    deposit(card_1, 500);
+    write_book(c.book);
+    const auto ledger_before = ledger_rows();
+    const auto bank_before = bank_rows();
+    entry_form form = open_for(c.stored_note);
+    if (!c.sabotage.isEmpty()) {
+        ASSERT_TRUE(program.execute(c.sabotage))
+            << program.ctx().数据库连接1.last_error().toStdString();
+    }
+
+    form.enter(c.entry);
+    const QString typed_note = form.note()->text();
+    const int grid_rows = grid().row_count();
+    program.ui.expect_message(c.message);
+    form.click_save();
+
+    EXPECT_EQ(ledger_rows(), ledger_before);
+    if (!c.sabotage.startsWith(QStringLiteral("drop"))) {
+        EXPECT_EQ(bank_rows(), bank_before);
+    }
+    EXPECT_EQ(form.note()->text(), typed_note) << "the window is not cleared";
+    EXPECT_EQ(grid().row_count(), grid_rows);
+}
+
+QString refuse_on_bank_rows(const char* event) {
+    return QStringLiteral("create trigger refuse before %1 on [银行表] "
+                          "begin select raise(abort, 'refused'); end")
+        .arg(QString::fromLatin1(event));
+}
+
+const QString forty_one_characters = QString(41, u'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    statements, failed_write,
+    ::testing::Values(
+        failure_case{
+            "add_with_the_bank_movement_table_gone",
+            {},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .income = "5", .note = "refund"},
+            QStringLiteral("drop table [银行表]"),
+            add_failed},
+        failure_case{
+            "add_whose_card_row_is_refused",
+            {},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "10", .note = "tv"},
+            refuse_on_bank_rows("insert"),
+            add_failed},
+        failure_case{"add_whose_ledger_row_is_refused",
+                     {},
+                     "",
+                     {.kind = card_kind,
+                      .bank = icbc,
+                      .card = card_1,
+                      .expense = "10",
+                      .note = forty_one_characters},
+                     "",
+                     add_failed},
+        failure_case{"card_to_card_whose_card_row_update_is_refused",
+                     {{card_kind, 0, 50, "tv", card_1, icbc}},
+                     "tv",
+                     {.expense = "40"},
+                     refuse_on_bank_rows("update"),
+                     modify_failed},
+        failure_case{"card_to_cash_whose_card_row_delete_is_refused",
+                     {{cash_kind, 100, 0, "wage"}, {card_kind, 0, 50, "tv", card_1, icbc}},
+                     "tv",
+                     {.kind = cash_kind},
+                     refuse_on_bank_rows("delete"),
+                     modify_failed},
+        failure_case{"cash_to_card_whose_card_row_is_refused",
+                     {{cash_kind, 100, 0, "wage"}, {cash_kind, 0, 50, "rent"}},
+                     "rent",
+                     {.kind = card_kind, .bank = icbc, .card = card_1},
+                     refuse_on_bank_rows("insert"),
+                     modify_failed},
+        failure_case{"modify_whose_ledger_row_is_refused",
+                     {{card_kind, 0, 50, "tv", card_1, icbc}},
+                     "tv",
+                     {.expense = "40", .note = forty_one_characters},
+                     "",
+                     modify_failed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace fenvara::testing

@@ -33,6 +33,18 @@ INSTANTIATE_TEST_SUITE_P(passwords, password_hash,
                          ::testing::Values(QStringLiteral("12345678"), QStringLiteral("密码"),
                                            QString()));
 
+TEST(stored_hash, carries_the_cost_it_was_made_with_and_verifies_at_either) {
+    const QString slow = hash_password(QStringLiteral("pw"));
+    // The program's hashes are argon2id at the interactive cost: 64 MiB and two passes.
+    EXPECT_TRUE(slow.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")))
+        << slow.toStdString();
+    const QString quick = hash_password(QStringLiteral("pw"), hash_cost::minimal);
+    EXPECT_FALSE(quick.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")));
+    EXPECT_TRUE(verify_password(slow, QStringLiteral("pw")));
+    EXPECT_TRUE(verify_password(quick, QStringLiteral("pw")));
+    EXPECT_FALSE(verify_password(quick, QStringLiteral("pv")));
+}
+
 TEST(stored_hash, that_is_empty_or_garbage_verifies_nothing) {
     const QString password = QStringLiteral("12345678");
     const QString hash = hash_password(password);

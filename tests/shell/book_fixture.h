@@ -14,11 +14,11 @@ inline const QString user_password = QStringLiteral("pw");
 // one of them; the users were added by the administrator in an earlier run.
 inline void start_with_users(test_program& program, const QStringList& users,
                              const QString& login_as) {
-    program.start_logged_in(admin, admin_password);
+    std::vector<std::pair<QString, QString>> accounts;
     for (const QString& user : users) {
-        program.add_user(user, user_password);
+        accounts.emplace_back(user, user_password);
     }
-    program.discard();
+    program.seed_users(accounts);
     program.start_logged_in(login_as, login_as == admin ? admin_password : user_password);
 }
 

@@ -40,14 +40,6 @@ protected:
 
     ledger_grid& grid() { return *program.ctx().grid; }
 
-    QStringList column(int index) {
-        QStringList cells;
-        for (int row = 1; row < grid().row_count(); ++row) {
-            cells << grid().cell_text(row, index);
-        }
-        return cells;
-    }
-
     QStringList totals() {
         QStringList cells;
         for (int c = 0; c < ledger_grid::totals_column_count; ++c) {
@@ -82,7 +74,7 @@ TEST_P(running_balance, follows_the_cash_rows_and_is_stored_as_the_cash_balance)
     write_book(c.book);
     refresh_ledger(program.ctx());
 
-    EXPECT_THAT(column(6), ElementsAreArray(c.balances));
+    EXPECT_THAT(program.grid_column(6), ElementsAreArray(c.balances));
     EXPECT_THAT(totals(), ElementsAreArray(c.totals));
     EXPECT_EQ(stored_cash_balance(), c.totals[6]);
     EXPECT_EQ(program.login().loaded_row_count, static_cast<int>(c.book.size()));
@@ -115,7 +107,7 @@ TEST_F(ledger_fill, a_days_income_comes_before_its_expenses) {
     program.add_ledger_row(QStringLiteral("收支表"), "2026-03-01", cash, 0, 30, "ann");
     program.add_ledger_row(QStringLiteral("收支表"), "2026-03-01", cash, 50, 0, "ann");
     refresh_ledger(program.ctx());
-    EXPECT_THAT(column(6), ElementsAreArray({"50", "20"}));
+    EXPECT_THAT(program.grid_column(6), ElementsAreArray({"50", "20"}));
 }
 
 TEST_F(ledger_fill, shows_the_grid_cells_in_their_columns) {
@@ -140,7 +132,7 @@ TEST_F(ledger_fill, another_operators_rows_stay_out_of_the_book) {
     write_book({{cash, 100, 0}});
     write_book({{cash, 7, 0}}, "bo");
     refresh_ledger(program.ctx());
-    EXPECT_THAT(column(9), ElementsAreArray({"ann"}));
+    EXPECT_THAT(program.grid_column(9), ElementsAreArray({"ann"}));
 }
 
 TEST_F(ledger_fill, only_the_default_view_writes_the_cash_table) {
@@ -153,7 +145,7 @@ TEST_F(ledger_fill, only_the_default_view_writes_the_cash_table) {
     program.login().grid_built = false;
     fill_ledger_grid(program.ctx(), false);
 
-    EXPECT_THAT(column(6), ElementsAreArray({"100"}));
+    EXPECT_THAT(program.grid_column(6), ElementsAreArray({"100"}));
     EXPECT_EQ(stored_cash_balance(), "60");
 }
 

@@ -3,7 +3,10 @@
 
 #include "book/entry_window.h"
 #include "book_fixture.h"
+#include "query/query_window.h"
+#include "shell/about_window.h"
 #include "shell/ledger_view.h"
+#include "shell/rollup_menu.h"
 #include "users/login_window.h"
 
 #include <QDir>
@@ -47,6 +50,23 @@ TEST(snapshots, of_the_windows) {
     ASSERT_NE(program.ctx().entry_window, nullptr);
     snapshot(*dynamic_cast<entry_window*>(program.ctx().entry_window),
              QStringLiteral("entry_window"));
+    program.ctx().entry_window->set_up_again();
+    dynamic_cast<entry_window*>(program.ctx().entry_window)->close();
+
+    program.window().关于->trigger();
+    auto* about = program.window().findChild<about_window*>();
+    ASSERT_NE(about, nullptr);
+    snapshot(*about, QStringLiteral("about_window"));
+    about->close();
+
+    open_query_window(program.ctx(), &program.window());
+    auto* query = program.window().findChild<query_window*>();
+    ASSERT_NE(query, nullptr);
+    snapshot(*query, QStringLiteral("query_window"));
+    query->close();
+
+    program.window().卷帘式菜单1->setCurrentIndex(1);
+    snapshot(program.window(), QStringLiteral("main_window_query_group"));
 }
 
 } // namespace

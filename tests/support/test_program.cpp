@@ -3,6 +3,9 @@
 #include "platform/password_hash.h"
 #include "platform/record_set.h"
 #include "platform/settings.h"
+#include "platform/zip_archive.h"
+#include "shell/ledger_grid.h"
+#include "shell/schema.h"
 #include "shell/startup.h"
 #include "support/typing.h"
 #include "users/login_window.h"
@@ -59,6 +62,8 @@ void test_program::write_settings(const QString& ini_text) {
 void test_program::create() {
     m_window.reset();
     m_ctx = std::make_unique<app_context>(run_folder(), load_settings(run_folder()), os, ui);
+    // Hashes that verify like the program's own at a fraction of the work.
+    m_ctx->password_hash_cost = hash_cost::minimal;
     m_window = std::make_unique<main_window>(*m_ctx);
 }
 
@@ -74,6 +79,22 @@ void test_program::start_logged_in(const QString& name, const QString& password)
     start();
     ASSERT_FALSE(ui.program_ended());
     ASSERT_EQ(login().operator_name, QString(name).remove(u' '));
+}
+
+void test_program::seed_users(const std::vector<std::pair<QString, QString>>& users_and_passwords) {
+    ASSERT_EQ(
+        unpack_archive(path(QStringLiteral("Data/Tolvik.fv")), path(QStringLiteral("Data/FV-tlk"))),
+        1);
+    connection db;
+    ASSERT_TRUE(
+        db.open(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), settings::default_password));
+    ASSERT_TRUE(db.execute(user_table_create_statement()));
+    const QString insert = QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)");
+    ASSERT_TRUE(db.execute(insert, {administrator_name, hash_password(settings::default_password,
+                                                                      hash_cost::minimal)}));
+    for (const auto& [name, password] : users_and_passwords) {
+        ASSERT_TRUE(db.execute(insert, {name, hash_password(password, hash_cost::minimal)}));
+    }
 }
 
 void test_program::discard() {
@@ -111,7 +132,7 @@ std::vector<QStringList> test_program::query(const QString& statement, const sql
 
 void test_program::add_user(const QString& name, const QString& password) {
     ASSERT_TRUE(execute(QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
-                        {name, hash_password(password)}));
+                        {name, hash_password(password, hash_cost::minimal)}));
 }
 
 void test_program::add_ledger_row(const QString& table, const QString& date, const QString& kind,
@@ -138,6 +159,15 @@ std::vector<QStringList> query_file(const QString& database, const QString& stat
     rows.attach(db);
     EXPECT_TRUE(rows.open(statement)) << db.last_error().toStdString();
     return all_rows(rows);
+}
+
+QStringList test_program::grid_column(int column) {
+    const ledger_grid& grid = *m_ctx->grid;
+    QStringList cells;
+    for (int row = 1; row < grid.row_count(); ++row) {
+        cells << grid.cell_text(row, column);
+    }
+    return cells;
 }
 
 } // namespace fenvara::testing

@@ -39,6 +39,9 @@ public:
     void start();
     // Starts and logs in through the login window.
     void start_logged_in(const QString& name, const QString& password);
+    // Before the first start: a working database whose user table holds the administrator and
+    // these users, as an earlier run of the program would have left it.
+    void seed_users(const std::vector<std::pair<QString, QString>>& users_and_passwords);
     // Ends this instance as a killed process would: nothing packed, nothing closed in order.
     void discard();
     // After the program ended: a new instance in the same run folder can be started.
@@ -55,6 +58,9 @@ public:
     // Direct access to the open working database, for arranging and checking rows.
     bool execute(const QString& statement, const sql_params& params = {});
     std::vector<QStringList> query(const QString& statement, const sql_params& params = {});
+
+    // One column of the ledger grid's data rows, top to bottom (header and totals left out).
+    QStringList grid_column(int column);
     void add_user(const QString& name, const QString& password);
     // A ledger row as the entry window writes it: 结余 is income minus expense.
     void add_ledger_row(const QString& table, const QString& date, const QString& kind,

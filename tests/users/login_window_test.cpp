@@ -1,4 +1,5 @@
 #include "platform/password_hash.h"
+#include "shell/book_fixture.h"
 #include "shell/ledger_grid.h"
 #include "shell/schema.h"
 #include "support/test_program.h"
@@ -30,8 +31,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const QString admin = QStringLiteral("系统管理员");
-const QString admin_password = QStringLiteral("12345678");
 const QString no_name_message = QStringLiteral("请选择用户名！");
 const QString no_password_message = QStringLiteral("请输入密码！");
 const QString table_failure_message = QStringLiteral("数据库记录集打开失败！");
@@ -153,16 +152,6 @@ QStringList expected_tables(const QString& prefix) {
     return {prefix + QStringLiteral("收支表"),     prefix + QStringLiteral("现金表"),
             prefix + QStringLiteral("银行表"),     prefix + QStringLiteral("收入科目表"),
             prefix + QStringLiteral("支出科目表"), prefix + QStringLiteral("银行信息表")};
-}
-
-// The 说明 of every data row of the ledger grid, top to bottom.
-QStringList grid_notes(test_program& program) {
-    const ledger_grid& grid = *program.ctx().grid;
-    QStringList notes;
-    for (int row = 1; row < grid.row_count(); ++row) {
-        notes << grid.cell_text(row, 7);
-    }
-    return notes;
 }
 
 bool table_exists(test_program& program, const QString& name) {
@@ -287,8 +276,9 @@ TEST(login_window_hint, shows_the_default_administrator_password_setting_not_the
     test_program program;
     program.write_settings(QStringLiteral("[login]\ndefault_admin_password=24681357\n"));
     program.start_logged_in(admin, QStringLiteral("24681357"));
-    ASSERT_TRUE(program.execute(QStringLiteral("update [用户表] set [密码]=? where [用户名]=?"),
-                                {hash_password(QStringLiteral("changed1")), admin}));
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("update [用户表] set [密码]=? where [用户名]=?"),
+                        {hash_password(QStringLiteral("changed1"), hash_cost::minimal), admin}));
 
     re_login(program, [](login_form& form) {
         EXPECT_TRUE(form.hint->isVisible());
@@ -569,7 +559,7 @@ TEST_P(successful_login, replaces_operator_tables_and_grid) {
     // Each case replaces bob's login.
     re_login_as(program, bob);
     ASSERT_EQ(program.login().operator_name, bob.name);
-    ASSERT_THAT(grid_notes(program), ElementsAre(QStringLiteral("b1")));
+    ASSERT_THAT(program.grid_column(7), ElementsAre(QStringLiteral("b1")));
     program.login().mode = grid_mode::browse;
     program.login().remembered_grid_row = 1;
 
@@ -582,7 +572,7 @@ TEST_P(successful_login, replaces_operator_tables_and_grid) {
     const login_state& login = program.login();
     EXPECT_EQ(login.operator_name, c.operator_name);
     EXPECT_EQ(table_names_list(login.tables), expected_tables(c.table_prefix));
-    EXPECT_EQ(grid_notes(program), c.notes);
+    EXPECT_EQ(program.grid_column(7), c.notes);
     EXPECT_EQ(program.ctx().grid->row_count(), c.notes.size() + 1);
     EXPECT_EQ(login.loaded_row_count, c.notes.size());
     EXPECT_TRUE(login.grid_built);
@@ -644,7 +634,7 @@ TEST(cancelled_re_login, keeps_the_login_and_the_program_and_still_provisions_ne
     program.start_logged_in(admin, admin_password);
     add_accounts_and_books(program);
     re_login_as(program, ann);
-    ASSERT_EQ(grid_notes(program), ann_rows);
+    ASSERT_EQ(program.grid_column(7), ann_rows);
     const login_state before = program.login();
     program.add_user(QStringLiteral("carl"), QStringLiteral("carlpw"));
     program.ui.expect_message(wrong_password_message);
@@ -658,7 +648,7 @@ TEST(cancelled_re_login, keeps_the_login_and_the_program_and_still_provisions_ne
     const login_state& login = program.login();
     EXPECT_EQ(login.operator_name, ann.name);
     EXPECT_EQ(table_names_list(login.tables), expected_tables(QStringLiteral("ann")));
-    EXPECT_EQ(grid_notes(program), ann_rows);
+    EXPECT_EQ(program.grid_column(7), ann_rows);
     EXPECT_EQ(login.loaded_row_count, before.loaded_row_count);
     EXPECT_EQ(login.grid_built, before.grid_built);
     // The working database stays in use: nothing packed.
