@@ -186,6 +186,7 @@ void entry_window::save_ledger_entry() {
                                      to_2_decimals(static_cast<float>(income - expense)))) &&
             pair.commit();
         if (!added) {
+            pair.rollback();
             ui.message_box(QStringLiteral("添加失败！"));
             return;
         }
@@ -246,6 +247,7 @@ void entry_window::save_ledger_entry() {
                                           to_2_decimals(static_cast<float>(income - expense)));
     }
     if (!changed || !pair.commit()) {
+        pair.rollback();
         ui.message_box(QStringLiteral("修改失败！"));
         return;
     }

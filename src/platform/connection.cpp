@@ -160,9 +160,14 @@ transaction::transaction(connection& db) : m_db(db) {
 }
 
 transaction::~transaction() {
+    rollback();
+}
+
+void transaction::rollback() {
     if (m_active) {
         m_db.execute(QStringLiteral("ROLLBACK TO fenvara_unit"));
         m_db.execute(QStringLiteral("RELEASE fenvara_unit"));
+        m_active = false;
     }
 }
 

@@ -56,6 +56,8 @@ public:
 
     bool started() const { return m_active; }
     bool commit();
+    // Undoes the unit now rather than at the end of the scope, before anything is shown.
+    void rollback();
 
 private:
     connection& m_db;

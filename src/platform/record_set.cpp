@@ -5,6 +5,7 @@
 #include "sql_dialect.h"
 #include "sql_identifier.h"
 
+#include <cmath>
 #include <sqlcipher/sqlite3.h>
 
 namespace fenvara {
@@ -99,19 +100,19 @@ QString record_set::read_text(int field) const {
 
 float record_set::read_real(int field) const {
     const cell* value = current(field);
+    float number = 0.0f;
     if (value == nullptr) {
-        return 0.0f;
+        return number;
     }
     if (const auto* real = std::get_if<double>(value)) {
-        return static_cast<float>(*real);
+        number = static_cast<float>(*real);
+    } else if (const auto* whole = std::get_if<qint64>(value)) {
+        number = static_cast<float>(*whole);
+    } else if (const auto* text = std::get_if<QString>(value)) {
+        number = text->toFloat();
     }
-    if (const auto* number = std::get_if<qint64>(value)) {
-        return static_cast<float>(*number);
-    }
-    if (const auto* text = std::get_if<QString>(value)) {
-        return text->toFloat();
-    }
-    return 0.0f;
+    // A stored infinity, or a real too large for 32 bits, must not run into a balance.
+    return std::isfinite(number) ? number : 0.0f;
 }
 
 qint64 record_set::read_int(int field) const {

@@ -182,9 +182,8 @@ QStringList autonumber_statements(const autonumber_column& counter) {
             .arg(counters),
         QStringLiteral(
             "INSERT OR REPLACE INTO %1 (table_name, next_value, step) VALUES (%2, %3, %4)")
-            .arg(counters, key)
-            .arg(counter.seed)
-            .arg(counter.step),
+            // One multi-argument arg(): a "%1" inside a table name must stay text.
+            .arg(counters, key, QString::number(counter.seed), QString::number(counter.step)),
         // The two trigger names part right after the shared prefix ("new_" / "given_"), so no
         // table's name can make one of its triggers collide with another table's.
         QStringLiteral(

@@ -25,7 +25,7 @@ QString amount_column(const QString& name) {
 // text is no amount and leaves its condition out, as an empty box would.
 std::optional<float> read_amount(const QString& shown) {
     bool ok = false;
-    const float value = remove_spaces(shown).toFloat(&ok);
+    const float value = remove_all_spaces(shown).toFloat(&ok);
     if (!ok || !std::isfinite(value)) {
         return std::nullopt;
     }
@@ -43,7 +43,7 @@ public:
         if (condition.text.isEmpty()) {
             return;
         }
-        const QString value = remove_spaces(condition.text);
+        const QString value = remove_all_spaces(condition.text);
         if (condition.contains) {
             add(text_column(column) + QStringLiteral(" LIKE ?"),
                 QStringLiteral("%") + value + QStringLiteral("%"));
@@ -99,7 +99,7 @@ built_query build_combined_query(const QString& ledger_table, const query_condit
     const QString note = text_column(QStringLiteral("说明"));
     if (!conditions.note.isEmpty()) {
         if (conditions.note_operator == QStringLiteral("等于")) {
-            where.add(note + QStringLiteral("=?"), remove_spaces(conditions.note));
+            where.add(note + QStringLiteral("=?"), remove_all_spaces(conditions.note));
         } else {
             // The note is the one value whose spaces belong to what is looked for.
             where.add(note + QStringLiteral(" LIKE ?"),
@@ -110,10 +110,10 @@ built_query build_combined_query(const QString& ledger_table, const query_condit
     }
     const QString date = text_column(QStringLiteral("日期"));
     if (!conditions.end_date.isEmpty()) {
-        where.add(date + QStringLiteral("<=?"), remove_spaces(conditions.end_date));
+        where.add(date + QStringLiteral("<=?"), remove_all_spaces(conditions.end_date));
     }
     if (!conditions.start_date.isEmpty()) {
-        where.add(date + QStringLiteral(">=?"), remove_spaces(conditions.start_date));
+        where.add(date + QStringLiteral(">=?"), remove_all_spaces(conditions.start_date));
     }
     where.add_text(QStringLiteral("收入科目"), conditions.income_category);
     where.add_text(QStringLiteral("支出科目"), conditions.expense_category);

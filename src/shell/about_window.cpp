@@ -3,6 +3,7 @@
 #include "shell/pictures.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace fenvara {
@@ -60,6 +61,15 @@ void about_window::close_about_window_via_second_line() {
 
 void about_window::close_about_window_via_background() {
     close();
+}
+
+void about_window::keyPressEvent(QKeyEvent* event) {
+    // Only a click on one of its parts ends the window, not the dialog's Esc.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool about_window::eventFilter(QObject* watched, QEvent* event) {

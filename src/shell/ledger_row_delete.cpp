@@ -60,6 +60,7 @@ void delete_current_ledger_row(app_context& ctx) {
             {id}) &&
         (kind != card_payment_kind || delete_one_card_payment_row(ctx, card_row)) && pair.commit();
     if (!deleted) {
+        pair.rollback();
         ctx.ui.message_box(QStringLiteral("删除失败！"));
         return;
     }

@@ -51,7 +51,7 @@ inline bool is_administrator(const login_state& login) {
 }
 
 // User names, passwords and most typed values are cleaned of every space, not only the outer ones.
-inline QString remove_spaces(QString text) {
+inline QString remove_all_spaces(QString text) {
     return text.remove(u' ');
 }
 

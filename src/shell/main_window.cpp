@@ -238,8 +238,10 @@ void main_window::resizeEvent(QResizeEvent* event) {
 
 void main_window::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // A minimise sends no resize, so the tray has to be followed here; every real size change
+    // comes through resizeEvent and lays the window out there.
     if (event->type() == QEvent::WindowStateChange) {
-        lay_out_main_window();
+        follow_window_state();
     }
 }
 

@@ -35,6 +35,8 @@ public:
     void remove_tray_icon() override;
 
     void lay_out_main_window();
+    // Remembers normal or maximised; with a tray, a minimised window hides into it.
+    void follow_window_state();
     void hide_main_window_to_tray();
     void handle_tray_icon(QSystemTrayIcon::ActivationReason reason);
     void update_status_greeting();

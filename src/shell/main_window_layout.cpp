@@ -29,16 +29,7 @@ void main_window::lay_out_main_window() {
     高级表格1->resize(grid_width, grid_height);
     高级表格_尾->setGeometry(高级表格_尾->x(), grid_height, grid_width, 高级表格_尾->height());
 
-    if (isMinimized()) {
-        // Only a tray can bring a hidden window back; without one a minimise stays a minimise.
-        if (m_ctx.os.system_tray_available()) {
-            show_tray_icon();
-            // After the minimise has run to its end, which would show the window again.
-            QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
-        }
-    } else {
-        m_ctx.login.remembered_window_state = isMaximized() ? 3 : 1;
-    }
+    follow_window_state();
 
     // Nobody is logged in yet: there is no book to lay out.
     if (m_ctx.login.operator_name.isEmpty()) {
@@ -63,6 +54,19 @@ void main_window::lay_out_main_window() {
     fill_ledger_grid(m_ctx, true);
 }
 
+void main_window::follow_window_state() {
+    if (isMinimized()) {
+        // Only a tray can bring a hidden window back; without one a minimise stays a minimise.
+        if (m_ctx.os.system_tray_available()) {
+            show_tray_icon();
+            // After the minimise has run to its end, which would show the window again.
+            QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+        }
+    } else {
+        m_ctx.login.remembered_window_state = isMaximized() ? 3 : 1;
+    }
+}
+
 void main_window::update_status_greeting() {
     ++m_seconds;
     if (m_seconds == 60) {
@@ -73,14 +77,13 @@ void main_window::update_status_greeting() {
             ++m_hours;
         }
     }
+    // One multi-argument arg(): a "%1" inside a user name must stay text.
     状态条1_文本->setText(
         QStringLiteral(
             "  嗨！【%1】您好，欢迎您的登录，感谢您使用[Fenvara]软件！登录时间：%2  已用时： "
             "%3 时 %4 分 %5 秒")
-            .arg(m_ctx.login.operator_name, m_ctx.login.start_time_text)
-            .arg(m_hours)
-            .arg(m_minutes)
-            .arg(m_seconds));
+            .arg(m_ctx.login.operator_name, m_ctx.login.start_time_text, QString::number(m_hours),
+                 QString::number(m_minutes), QString::number(m_seconds)));
 }
 
 } // namespace fenvara

@@ -60,7 +60,7 @@ std::optional<int> count_tables_named(record_set& rows, const QString& name) {
 }
 
 table_names get_table_names_for_user(const QString& user_name, table_mode mode) {
-    const QString prefix = mode == table_mode::per_user ? remove_spaces(user_name) : QString();
+    const QString prefix = mode == table_mode::per_user ? remove_all_spaces(user_name) : QString();
     return {prefix + QStringLiteral("收支表"),     prefix + QStringLiteral("现金表"),
             prefix + QStringLiteral("银行表"),     prefix + QStringLiteral("收入科目表"),
             prefix + QStringLiteral("支出科目表"), prefix + QStringLiteral("银行信息表")};

@@ -24,10 +24,16 @@ void ensure_user_table(app_context& ctx) {
     if (count_tables_named(ctx.记录集1, user_table) != 0) {
         return;
     }
-    ctx.数据库连接1.execute(user_table_create_statement());
-    ctx.数据库连接1.execute(QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
-                            {administrator_name, hash_password(ctx.config.default_admin_password,
-                                                               ctx.password_hash_cost)});
+    // The table and its administrator come together: a table left without its administrator
+    // would lock everybody out, since it is never made again.
+    const QString hash = hash_password(ctx.config.default_admin_password, ctx.password_hash_cost);
+    transaction seeded(ctx.数据库连接1);
+    if (!hash.isEmpty() && ctx.数据库连接1.execute(user_table_create_statement()) &&
+        ctx.数据库连接1.execute(
+            QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
+            {administrator_name, hash})) {
+        seeded.commit();
+    }
 }
 
 } // namespace fenvara

@@ -67,6 +67,8 @@ login_window::login_window(app_context& ctx, login_reason reason)
     编辑框1 = new QLineEdit(this);
     编辑框1->setObjectName(QStringLiteral("编辑框1"));
     编辑框1->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*", not as the style's own dot.
+    编辑框1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     编辑框1->setGeometry(180, 123, 200, 26);
 
     图形按钮1 = make_picture_button(this, QStringLiteral("图形按钮1"), confirm_button_picture(),
@@ -165,7 +167,7 @@ void login_window::log_in() {
         m_ctx.frame->show_tray_icon();
     }
     login.grid_built = false;
-    login.operator_name = remove_spaces(name);
+    login.operator_name = remove_all_spaces(name);
     login.tables = get_table_names_for_user(login.operator_name, login.tables_mode);
     // The name as typed decides the administrator's view here, as the login always has.
     open_ledger_view(m_ctx, name == administrator_name);

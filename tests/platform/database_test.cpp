@@ -346,7 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
                       hostile_name{"apostrophe", QStringLiteral("it's')); DROP TABLE t; --")},
                       hostile_name{"parentheses_and_comma", QStringLiteral("a(b), c")},
                       hostile_name{"lone_quote", QStringLiteral("\"")},
-                      hostile_name{"chinese_with_semicolon", QStringLiteral("张三;收支表")}),
+                      hostile_name{"chinese_with_semicolon", QStringLiteral("张三;收支表")},
+                      hostile_name{"percent_one", QStringLiteral("a%1")},
+                      hostile_name{"percent_three", QStringLiteral("a%3收支表")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- opening -----------------------------------------------------------------------------------
@@ -492,6 +494,16 @@ TEST_F(records, nulls_missing_fields_and_reads_past_the_end_read_as_empty_and_ze
     EXPECT_EQ(rows.read_real(QStringLiteral("编号")), 0.0f);
     rows.move_first();
     EXPECT_EQ(rows.read_int(QStringLiteral("编号")), 10);
+}
+
+TEST_F(records, amounts_that_are_no_finite_32_bit_real_read_as_zero) {
+    for (const char* stored : {"9e999", "-9e999", "1e300", "'inf'"}) {
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from [x]")));
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("insert into [x] ([名],[额]) values ('a', %1)").arg(stored)));
+        ASSERT_TRUE(rows.open_table(QStringLiteral("x")));
+        EXPECT_EQ(rows.read_real(QStringLiteral("额")), 0.0f) << stored;
+    }
 }
 
 TEST_F(records, a_refused_query_leaves_nothing_of_the_previous_rows) {

@@ -1,12 +1,15 @@
 // The combined query window as a person uses it: conditions typed and chosen, 查询 clicked, the
 // main window's ledger grid read.
 
+#include "book/entry_window.h"
 #include "query/query_window.h"
 #include "shell/book_fixture.h"
 #include "shell/ledger_grid.h"
 #include "shell/ledger_view.h"
+#include "shell/main_window.h"
 #include "support/typing.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +27,7 @@
 namespace fenvara::testing {
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAreArray;
 
 const QString ledger = QStringLiteral("收支表");
@@ -309,11 +314,43 @@ TEST_F(query_window_fixture, orders_by_date_only_and_leaves_the_cash_balance_alo
               {"2026-05-01", "现金消费", "工资", "", 50, 0, "", QString(), QString()}});
     const query_form form = open();
     form.run();
-    // The default view would put the day's income first; the query keeps the rows of a day as
-    // they come.
-    EXPECT_THAT(program.grid_column(6), ElementsAreArray({"-30", "20", "27"}));
+    // The default view would put the day's income first; the query has no second key, so the
+    // rows of a day come in the database's own order.
+    EXPECT_THAT(program.grid_column(0),
+                ElementsAreArray({"2026-05-01", "2026-05-01", "2026-05-02"}));
+    EXPECT_EQ(program.grid_column(6).last(), "27");
     EXPECT_EQ(grid().total_text(6), "27");
     EXPECT_EQ(stored_cash_balance(), "0");
+}
+
+TEST_F(query_window_fixture, queries_again_and_keeps_an_open_entry_window_in_step) {
+    add_rows(book);
+    refresh_ledger(program.ctx());
+    program.window().工具条1->findChild<QAction*>(QStringLiteral("修改帐目"))->trigger();
+    auto* entry = program.window().findChild<entry_window*>(QStringLiteral("entry_window"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(program.login().mode, grid_mode::modify);
+    const query_form form = open();
+
+    form.type(QStringLiteral("编辑框_说明"), QStringLiteral("nothing like it"));
+    program.ui.expect_message(QStringLiteral("没有查到您要的记录！"));
+    form.run();
+    EXPECT_EQ(grid().row_count(), 1);
+    EXPECT_EQ(entry->透明标签_记录数->text(), "");
+    EXPECT_FALSE(program.login().grid_built);
+
+    // The same window, a changed condition: the rows found are shown and the entry window
+    // follows the cursor again.
+    form.double_click(QStringLiteral("编辑框_说明"));
+    form.type(QStringLiteral("编辑框_开始日期"), QStringLiteral("2026-02-01"));
+    form.run();
+    ASSERT_GT(grid().row_count(), 1);
+    EXPECT_THAT(program.grid_column(0), Each(::testing::Ge(QStringLiteral("2026-02-01"))));
+    EXPECT_EQ(program.login().mode, grid_mode::modify);
+    const int row = grid().cursor_row();
+    ASSERT_GE(row, 1);
+    EXPECT_EQ(entry->编辑框_日期->text(), grid().cell_text(row, 0));
+    EXPECT_EQ(entry->透明标签_记录数->text(), QString::number(row));
 }
 
 TEST_F(query_window_fixture, a_missing_ledger_table_gives_an_empty_grid) {

@@ -59,6 +59,15 @@ TEST(main_window, the_greeting_counts_the_time_used) {
     }
 }
 
+TEST(main_window, the_greeting_keeps_a_percent_sign_in_a_name_as_text) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("a%1b")}, QStringLiteral("a%1b"));
+    program.window().update_status_greeting();
+    EXPECT_EQ(program.window().状态条1_文本->text(),
+              "  嗨！【a%1b】您好，欢迎您的登录，感谢您使用[Fenvara]软件！登录时间：" +
+                  program.login().start_time_text + "  已用时： 0 时 0 分 1 秒");
+}
+
 TEST(main_window, each_part_of_the_about_window_closes_it) {
     test_program program;
     program.create();
@@ -69,6 +78,10 @@ TEST(main_window, each_part_of_the_about_window_closes_it) {
         EXPECT_EQ(about->parent(), &program.window());
         const QPointer<about_window> watched(about);
         QLabel* const parts[] = {about->图片框1, about->透明标签1, about->透明标签2, about->标签1};
+        // Only a click ends it.
+        QTest::keyClick(about, Qt::Key_Escape);
+        ASSERT_FALSE(watched.isNull()) << "part " << part;
+        EXPECT_TRUE(about->isVisible());
         QTest::mouseClick(parts[part], Qt::LeftButton, {}, QPoint(2, 2));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(watched.isNull()) << "part " << part;
@@ -149,14 +162,20 @@ TEST_F(main_window_layout, a_minimise_keeps_the_state_before_it) {
 
 TEST_F(main_window_layout, with_a_tray_a_minimise_hides_into_it_and_a_click_restores_the_state) {
     program.os.tray = true;
-    program.window().showNormal();
-    program.window().showMinimized();
-    QApplication::processEvents();
-    EXPECT_FALSE(program.window().isVisible());
-    EXPECT_TRUE(program.window().托盘图标->isVisible());
-    program.window().handle_tray_icon(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(program.window().isVisible());
-    EXPECT_FALSE(program.window().isMaximized());
+    for (const bool maximised : {false, true}) {
+        if (maximised) {
+            program.window().showMaximized();
+        } else {
+            program.window().showNormal();
+        }
+        program.window().showMinimized();
+        QApplication::processEvents();
+        EXPECT_FALSE(program.window().isVisible());
+        EXPECT_TRUE(program.window().托盘图标->isVisible());
+        program.window().handle_tray_icon(QSystemTrayIcon::Trigger);
+        EXPECT_TRUE(program.window().isVisible());
+        EXPECT_EQ(program.window().isMaximized(), maximised);
+    }
 }
 
 } // namespace

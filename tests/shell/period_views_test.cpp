@@ -3,10 +3,12 @@
 #include "shell/period_views.h"
 #include "shell/rollup_menu.h"
 
+#include <QDialog>
 #include <QTest>
 #include <QToolButton>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace fenvara::testing {
 namespace {
@@ -102,6 +104,54 @@ TEST_F(query_group, a_period_view_leaves_the_cash_balance_and_the_whole_book_wri
         "70");
 }
 
+TEST(query_group_orders, rows_of_one_day_come_by_net_amount_except_in_the_week) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("ann")}, QStringLiteral("ann"));
+    // Inserted in neither order, so the net-amount order cannot come from the insertion.
+    const std::vector<std::tuple<float, float, const char*>> rows{
+        {0, 10, "minus10"}, {50, 0, "plus50"}, {0, 3, "minus3"}};
+    for (const auto& [income, expense, note] : rows) {
+        program.add_ledger_row(QStringLiteral("收支表"), "2026-12-14", QStringLiteral("现金消费"),
+                               income, expense, "ann", QString::fromLatin1(note));
+    }
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-12-01", QStringLiteral("现金消费"), 0, 5,
+                           "ann", QStringLiteral("first"));
+    struct order_case {
+        int item;
+        QStringList notes;
+        QStringList balances;
+    };
+    const std::vector<order_case> cases{
+        {1, {"plus50", "minus3", "minus10"}, {"50", "47", "37"}},
+        {3, {"first", "plus50", "minus3", "minus10"}, {"-5", "45", "42", "32"}},
+        {6, {"first", "plus50", "minus3", "minus10"}, {"-5", "45", "42", "32"}},
+    };
+    for (const order_case& c : cases) {
+        program.window().run_rollup_menu_item(rollup_menu::query_group, c.item);
+        EXPECT_EQ(program.grid_column(7), c.notes) << "item " << c.item;
+        EXPECT_EQ(program.grid_column(6), c.balances) << "item " << c.item;
+    }
+    // The week has no second key: only the day comes first, and the balance runs in whatever
+    // order the day's rows came.
+    program.window().run_rollup_menu_item(rollup_menu::query_group, 2);
+    EXPECT_THAT(program.grid_column(7),
+                ::testing::UnorderedElementsAreArray({"plus50", "minus3", "minus10"}));
+    EXPECT_EQ(program.grid_column(6).last(), "37");
+}
+
+TEST(query_group_for_the_query_window, opens_it_modeless_and_leaves_the_next_fill_a_full_one) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("ann")}, QStringLiteral("ann"));
+    program.window().卷帘式菜单1->setCurrentIndex(rollup_menu::query_group);
+    QTest::mouseClick(program.window().卷帘式菜单1->item_button(rollup_menu::query_group, 0),
+                      Qt::LeftButton);
+    auto* window = program.window().findChild<QDialog*>(QStringLiteral("query_window"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isModal());
+    EXPECT_FALSE(program.login().grid_built);
+    EXPECT_EQ(program.window().卷帘式菜单1->item_value(rollup_menu::query_group, 0), 0);
+}
+
 TEST(query_group_for_the_administrator, shared_mode_sees_every_operators_rows_of_the_period) {
     test_program program;
     start_with_users(program, {QStringLiteral("ann"), QStringLiteral("bo")}, QStringLiteral("ann"));
@@ -128,6 +178,8 @@ TEST(query_group_for_the_administrator, per_user_mode_refuses_every_item_of_both
             EXPECT_EQ(program.login().mode, grid_mode::browse);
             // The query group empties the flag before it refuses; browsing leaves it.
             EXPECT_EQ(program.login().grid_built, group == 0);
+            // A refused view is not remembered, so a resize does not run it later.
+            EXPECT_EQ(program.window().卷帘式菜单1->item_value(group, item), 0);
         }
     }
 }

@@ -464,6 +464,7 @@ TEST(login_window_keys, enter_in_the_user_box_moves_to_the_password_box_and_ente
         const QStringList listed = form.listed_names();
         form.type_name(ann.name);
         form.type_password(ann.password);
+        EXPECT_EQ(form.password->displayText(), QString(ann.password.size(), u'*'));
         form.user_box()->setFocus();
 
         press_enter(form.user_box());
