@@ -21,8 +21,6 @@
 
 namespace fenvara {
 
-namespace {} // namespace
-
 entry_window::entry_window(app_context& ctx, QWidget* owner) : QDialog(owner), m_ctx(ctx) {
     setObjectName(QStringLiteral("entry_window"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -74,10 +74,6 @@ stored_row read_stored_row(app_context& ctx, const QString& id_text) {
     return row;
 }
 
-bool is_bank_mirror_kind(const QString& kind) {
-    return kind == QStringLiteral("取款") || kind == QStringLiteral("存款");
-}
-
 } // namespace
 
 void entry_window::save_ledger_entry() {

@@ -88,37 +88,40 @@ int connection::changes() const {
     return m_db != nullptr ? sqlite3_changes(m_db) : 0;
 }
 
-sqlite3_stmt* connection::prepare(const QString& statement, const sql_params& params) {
+void statement_finalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+prepared_statement connection::prepare(const QString& statement, const sql_params& params) {
     if (m_db == nullptr) {
         m_last_error = QStringLiteral("not open");
-        return nullptr;
+        return {};
     }
     const QByteArray sql = statement.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr);
+    prepared_statement stmt(raw);
+    if (rc != SQLITE_OK) {
         fail(QStringLiteral("prepare"));
-        sqlite3_finalize(stmt);
-        return nullptr;
+        return {};
     }
-    if (!bind_all(stmt, params)) {
+    if (!bind_all(stmt.get(), params)) {
         fail(QStringLiteral("bind"));
-        sqlite3_finalize(stmt);
-        return nullptr;
+        return {};
     }
     return stmt;
 }
 
 bool connection::run(const QString& sql, const sql_params& params) {
-    sqlite3_stmt* stmt = prepare(sql, params);
-    if (stmt == nullptr) {
+    const prepared_statement stmt = prepare(sql, params);
+    if (!stmt) {
         return false;
     }
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW) {
-        rc = sqlite3_step(stmt);
+        rc = sqlite3_step(stmt.get());
     }
-    sqlite3_finalize(stmt);
     return rc == SQLITE_DONE || fail(QStringLiteral("step"));
 }
 

@@ -3,11 +3,18 @@
 #include "sql_value.h"
 
 #include <QString>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace fenvara {
+
+struct statement_finalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+// A prepared statement, finalized when its owner goes.
+using prepared_statement = std::unique_ptr<sqlite3_stmt, statement_finalizer>;
 
 // A connection to the encrypted database file. The file is never created here: a missing file,
 // a wrong database password or a file that is not a database is a failed open.
@@ -30,9 +37,9 @@ public:
     // How many rows the last INSERT, UPDATE or DELETE changed.
     int changes() const;
 
-    // A statement prepared from the program's dialect with its values bound, or nullptr (and
-    // last_error) when the database refuses it. The caller finalizes it.
-    sqlite3_stmt* prepare(const QString& statement, const sql_params& params);
+    // A statement prepared from the program's dialect with its values bound, or empty (and
+    // last_error) when the database refuses it.
+    prepared_statement prepare(const QString& statement, const sql_params& params);
 
     // Makes a new, empty database file keyed with the password. Only the build tool and tests make
     // database files; the program itself never does.

@@ -68,10 +68,6 @@ bool system_os_services::start_detached(const QString& program, const QStringLis
     return QProcess::startDetached(program, arguments);
 }
 
-} // namespace fenvara
-
-namespace fenvara {
-
 bool system_os_services::system_tray_available() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }

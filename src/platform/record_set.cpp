@@ -15,10 +15,11 @@ bool record_set::open(const QString& query, const sql_params& params) {
     if (m_db == nullptr) {
         return false;
     }
-    sqlite3_stmt* stmt = m_db->prepare(translate_statement(query).sql, params);
-    if (stmt == nullptr) {
+    const prepared_statement prepared = m_db->prepare(translate_statement(query).sql, params);
+    if (!prepared) {
         return false;
     }
+    sqlite3_stmt* const stmt = prepared.get();
     const int columns = sqlite3_column_count(stmt);
     for (int i = 0; i < columns; ++i) {
         m_fields << QString::fromUtf8(sqlite3_column_name(stmt, i));
@@ -44,7 +45,6 @@ bool record_set::open(const QString& query, const sql_params& params) {
         }
         ++m_row_count;
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         close();
         return false;

@@ -6,10 +6,17 @@
 
 namespace fenvara {
 
+bool refuse_administrator_query(app_context& ctx) {
+    if (!administrator_without_a_book(ctx.login)) {
+        return false;
+    }
+    ctx.ui.message_box(QStringLiteral("【系统管理员】不可以进行查询操作！"));
+    return true;
+}
+
 void run_browse_step(app_context& ctx, browse_step step) {
     ctx.login.mode = grid_mode::browse;
-    if (ctx.login.tables_mode == table_mode::per_user && is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不可以进行查询操作！"));
+    if (refuse_administrator_query(ctx)) {
         return;
     }
     ledger_grid& grid = *ctx.grid;

@@ -9,6 +9,14 @@ struct app_context;
 // The payment kinds of a ledger row that the entry window writes.
 inline const QString cash_payment_kind = QStringLiteral("现金消费");
 inline const QString card_payment_kind = QStringLiteral("刷卡消费");
+// The kinds of the mirror rows that deposits and withdrawals write; only the deposit window
+// changes or deletes them.
+inline const QString deposit_kind = QStringLiteral("存款");
+inline const QString withdrawal_kind = QStringLiteral("取款");
+
+inline bool is_bank_mirror_kind(const QString& kind) {
+    return kind == deposit_kind || kind == withdrawal_kind;
+}
 
 // A card payment's row in the bank movement table, found by equal values: the table has no link
 // to the ledger row that it pairs with.

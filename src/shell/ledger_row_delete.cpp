@@ -9,14 +9,6 @@
 
 namespace fenvara {
 
-namespace {
-
-bool is_bank_mirror_row(const QString& kind) {
-    return kind == QStringLiteral("存款") || kind == QStringLiteral("取款");
-}
-
-} // namespace
-
 void delete_current_ledger_row(app_context& ctx) {
     if (is_administrator(ctx.login)) {
         ctx.ui.message_box(QStringLiteral("【系统管理员】不可以删除记录！"));
@@ -35,7 +27,7 @@ void delete_current_ledger_row(app_context& ctx) {
     const qint64 id = static_cast<qint64>(read_number(grid.cell_text(row, 10)));
     card_row.withdrawal = static_cast<float>(read_number(grid.cell_text(row, 5)));
 
-    if (is_bank_mirror_row(kind)) {
+    if (is_bank_mirror_kind(kind)) {
         ctx.ui.message_box(QStringLiteral(
             "删除 [存款] 或 [取款] 记录请从 主菜单 [银行信息] 选择 [银行存取款] 进行操作！"));
         return;

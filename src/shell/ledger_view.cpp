@@ -14,10 +14,6 @@ namespace fenvara {
 
 namespace {
 
-// Column 7 (说明) takes what the window leaves; in a window too narrow for that it keeps the width
-// it has in the narrowest window.
-constexpr int note_width_in_narrow_window = 175;
-
 int note_column_width(const app_context& ctx) {
     const int width = ctx.frame->client_width() - ctx.frame->rollup_menu_width() - 863;
     return width < 0 ? note_width_in_narrow_window : width;

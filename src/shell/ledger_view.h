@@ -4,6 +4,11 @@ namespace fenvara {
 
 struct app_context;
 
+// The note column (说明) takes what the window leaves; in a window too narrow for that it keeps
+// the width it has in the narrowest window.
+inline constexpr int note_column = 7;
+inline constexpr int note_width_in_narrow_window = 175;
+
 // Opens the operator's default ledger view on the shared record set: the operator's rows by date,
 // a day's larger net amounts first; every operator's rows for the administrator in shared table
 // mode; nothing for the administrator in per-user table mode.

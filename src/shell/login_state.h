@@ -50,6 +50,11 @@ inline bool is_administrator(const login_state& login) {
     return login.operator_name == administrator_name;
 }
 
+// In per-user table mode the administrator owns no book, so there is nothing to browse or query.
+inline bool administrator_without_a_book(const login_state& login) {
+    return login.tables_mode == table_mode::per_user && is_administrator(login);
+}
+
 // User names, passwords and most typed values are cleaned of every space, not only the outer ones.
 inline QString remove_all_spaces(QString text) {
     return text.remove(u' ');

@@ -25,7 +25,6 @@ namespace fenvara {
 
 namespace {
 
-constexpr int design_width = 769;
 constexpr int rollup_left = 5;
 constexpr int grid_left = 104;
 constexpr int totals_height = 24;
@@ -198,8 +197,7 @@ void main_window::run_rollup_menu_item(int group, int item) {
     }
     login.mode = grid_mode::browse;
     login.grid_built = false;
-    if (login.tables_mode == table_mode::per_user && is_administrator(login)) {
-        m_ctx.ui.message_box(QStringLiteral("【系统管理员】不可以进行查询操作！"));
+    if (refuse_administrator_query(m_ctx)) {
         return;
     }
     if (item == 0) {

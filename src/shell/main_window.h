@@ -26,6 +26,9 @@ class main_window final : public QMainWindow, public main_frame {
     Q_OBJECT
 
 public:
+    // The width the window was drawn for, and the narrowest it may be.
+    static constexpr int design_width = 769;
+
     explicit main_window(app_context& ctx);
     ~main_window() override;
 

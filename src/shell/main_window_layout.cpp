@@ -6,19 +6,9 @@
 #include "shell/rollup_menu.h"
 
 #include <QLabel>
-#include <QStatusBar>
 #include <QTableView>
-#include <QToolBar>
 
 namespace fenvara {
-
-namespace {
-
-constexpr int design_width = 769;
-constexpr int note_width_in_narrow_window = 175;
-constexpr int note_column = 7;
-
-} // namespace
 
 void main_window::lay_out_main_window() {
     QWidget* centre = centralWidget();
@@ -49,8 +39,11 @@ void main_window::lay_out_main_window() {
         run_rollup_menu_item(rollup_menu::query_group, value - 1);
         return;
     }
-    // While the grid is built this only fits the columns to the new width.
-    open_ledger_for_current_user(m_ctx);
+    // A built grid only needs its columns fitted to the new width: reading the whole book again
+    // on every step of a drag would be wasted.
+    if (!m_ctx.login.grid_built) {
+        open_ledger_for_current_user(m_ctx);
+    }
     fill_ledger_grid(m_ctx, true);
 }
 
