@@ -55,6 +55,12 @@ bool is_confined(const QString& name) {
     return !steps.contains(QStringLiteral(".."));
 }
 
+// A hidden file beside the target, renamed over it only once it is whole.
+QString part_file_template(const QFileInfo& target) {
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+           QStringLiteral(".XXXXXX");
+}
+
 struct extracted_entry {
     QString target;
     std::unique_ptr<QTemporaryFile> part;
@@ -68,8 +74,7 @@ int pack_file(const QString& file_path, const QString& archive_path) {
         return 0;
     }
     const QFileInfo archive(archive_path);
-    QTemporaryFile part(archive.absolutePath() + QStringLiteral("/.") + archive.fileName() +
-                        QStringLiteral(".XXXXXX"));
+    QTemporaryFile part(part_file_template(archive));
     if (!part.open()) {
         return 0;
     }
@@ -137,9 +142,7 @@ int unpack_archive(const QString& archive_path, const QString& folder) {
         if (!root.mkpath(target_info.absolutePath())) {
             return 0;
         }
-        auto part =
-            std::make_unique<QTemporaryFile>(target_info.absolutePath() + QStringLiteral("/.") +
-                                             target_info.fileName() + QStringLiteral(".XXXXXX"));
+        auto part = std::make_unique<QTemporaryFile>(part_file_template(target_info));
         entry_handle entry(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
         if (!entry || !part->open()) {
             return 0;

@@ -1,5 +1,6 @@
 #include "about_window.h"
 
+#include "shell/form_controls.h"
 #include "shell/pictures.h"
 
 #include <QEvent>
@@ -12,13 +13,6 @@ namespace {
 
 const QString contact_address = QStringLiteral("fv@example.com");
 
-QLabel* add_label(QWidget* parent, const QString& name, const QRect& place) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    return label;
-}
-
 } // namespace
 
 about_window::about_window(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
@@ -26,15 +20,15 @@ about_window::about_window(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(330, 193);
 
-    图片框1 = add_label(this, QStringLiteral("图片框1"), QRect(-5, -1, 360, 88));
+    图片框1 = add_control<QLabel>(this, QStringLiteral("图片框1"), QRect(-5, -1, 360, 88));
     图片框1->setPixmap(about_banner(QSize(360, 88)));
-    标签1 = add_label(this, QStringLiteral("标签1"), QRect(-2, 88, 343, 72));
+    标签1 = add_control<QLabel>(this, QStringLiteral("标签1"), QRect(-2, 88, 343, 72));
     标签1->setAutoFillBackground(true);
     标签1->setStyleSheet(QStringLiteral("background: #eef3f8;"));
-    透明标签1 = add_label(this, QStringLiteral("透明标签1"), QRect(17, 96, 292, 24));
+    透明标签1 = add_control<QLabel>(this, QStringLiteral("透明标签1"), QRect(17, 96, 292, 24));
     透明标签1->setText(QStringLiteral("本软件在开发以来还存在着许多不足之处，请多见谅！"));
     透明标签1->setAttribute(Qt::WA_TranslucentBackground);
-    透明标签2 = add_label(this, QStringLiteral("透明标签2"), QRect(17, 125, 292, 24));
+    透明标签2 = add_control<QLabel>(this, QStringLiteral("透明标签2"), QRect(17, 125, 292, 24));
     透明标签2->setText(QStringLiteral("如果有意见或建议，请联系我：") + contact_address);
     透明标签2->setAttribute(Qt::WA_TranslucentBackground);
 
