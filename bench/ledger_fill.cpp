@@ -2,6 +2,12 @@
 // a bare scan of the same view through the database component. The fill may cost at most three
 // bare scans: past that, the grid is doing work the rows do not need.
 
+#include "app/main_window.h"
+#include "core/app_context.h"
+#include "core/date_text.h"
+#include "core/ledger_grid.h"
+#include "core/ledger_view.h"
+#include "core/schema.h"
 #include "platform/connection.h"
 #include "platform/os_services.h"
 #include "platform/password_hash.h"
@@ -9,12 +15,6 @@
 #include "platform/record_set.h"
 #include "platform/settings.h"
 #include "platform/sql_identifier.h"
-#include "shell/app_context.h"
-#include "shell/date_text.h"
-#include "shell/ledger_grid.h"
-#include "shell/ledger_view.h"
-#include "shell/main_window.h"
-#include "shell/schema.h"
 
 #include <QApplication>
 #include <QDate>

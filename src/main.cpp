@@ -1,9 +1,9 @@
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "core/app_context.h"
 #include "platform/os_services.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
-#include "shell/app_context.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

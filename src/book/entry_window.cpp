@@ -1,14 +1,14 @@
 #include "entry_window.h"
 
+#include "core/app_context.h"
+#include "core/browse_steps.h"
+#include "core/card_payment_rows.h"
+#include "core/combo_fillers.h"
+#include "core/date_text.h"
+#include "core/form_controls.h"
+#include "core/ledger_row_delete.h"
+#include "core/ledger_view.h"
 #include "platform/number_text.h"
-#include "shell/app_context.h"
-#include "shell/browse_steps.h"
-#include "shell/card_payment_rows.h"
-#include "shell/combo_fillers.h"
-#include "shell/date_text.h"
-#include "shell/form_controls.h"
-#include "shell/ledger_row_delete.h"
-#include "shell/ledger_view.h"
 
 #include <QComboBox>
 #include <QDateEdit>

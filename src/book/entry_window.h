@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/entry_window_link.h"
+#include "core/entry_window_link.h"
 
 #include <QDialog>
 

@@ -2,11 +2,11 @@
 // written together with its card payment row.
 
 #include "book/entry_window.h"
+#include "core/app_context.h"
+#include "core/card_payment_rows.h"
+#include "core/ledger_view.h"
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
-#include "shell/app_context.h"
-#include "shell/card_payment_rows.h"
-#include "shell/ledger_view.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "combined_query.h"
 
+#include "core/login_state.h"
 #include "platform/sql_identifier.h"
-#include "shell/login_state.h"
 
 #include <QStringList>
 #include <cmath>

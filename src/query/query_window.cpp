@@ -1,10 +1,10 @@
 #include "query_window.h"
 
-#include "shell/app_context.h"
-#include "shell/combo_fillers.h"
-#include "shell/date_text.h"
-#include "shell/form_controls.h"
-#include "shell/ledger_view.h"
+#include "core/app_context.h"
+#include "core/combo_fillers.h"
+#include "core/date_text.h"
+#include "core/form_controls.h"
+#include "core/ledger_view.h"
 
 #include <QComboBox>
 #include <QDateEdit>

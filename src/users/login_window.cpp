@@ -1,11 +1,11 @@
 #include "login_window.h"
 
+#include "core/app_context.h"
+#include "core/ledger_view.h"
+#include "core/main_frame.h"
+#include "core/schema.h"
+#include "core/working_database.h"
 #include "platform/password_hash.h"
-#include "shell/app_context.h"
-#include "shell/ledger_view.h"
-#include "shell/main_frame.h"
-#include "shell/schema.h"
-#include "shell/working_database.h"
 #include "users/login_artwork.h"
 
 #include <QCloseEvent>

@@ -3,11 +3,11 @@
 // A book of the operator ann with the main window on screen, and the entry window as a person
 // meets it: opened from the toolbar or the ledger grid, its controls found by name.
 
-#include "../shell/book_fixture.h"
 #include "book/entry_window.h"
+#include "core/ledger_grid.h"
+#include "core/ledger_view.h"
 #include "platform/number_text.h"
-#include "shell/ledger_grid.h"
-#include "shell/ledger_view.h"
+#include "support/book_fixture.h"
 #include "support/typing.h"
 
 #include <QAbstractItemView>

@@ -1,12 +1,12 @@
 // The combined query window as a person uses it: conditions typed and chosen, 查询 clicked, the
 // main window's ledger grid read.
 
+#include "app/main_window.h"
 #include "book/entry_window.h"
+#include "core/ledger_grid.h"
+#include "core/ledger_view.h"
 #include "query/query_window.h"
-#include "shell/book_fixture.h"
-#include "shell/ledger_grid.h"
-#include "shell/ledger_view.h"
-#include "shell/main_window.h"
+#include "support/book_fixture.h"
 #include "support/typing.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 #include "test_program.h"
 
+#include "app/startup.h"
+#include "core/ledger_grid.h"
+#include "core/schema.h"
 #include "platform/password_hash.h"
 #include "platform/record_set.h"
 #include "platform/settings.h"
 #include "platform/zip_archive.h"
-#include "shell/ledger_grid.h"
-#include "shell/schema.h"
-#include "shell/startup.h"
 #include "support/typing.h"
 #include "users/login_window.h"
 

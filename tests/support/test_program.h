@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/main_window.h"
+#include "core/app_context.h"
 #include "platform/sql_value.h"
-#include "shell/app_context.h"
-#include "shell/main_window.h"
 #include "support/fake_os_services.h"
 #include "support/scripted_prompts.h"
 

@@ -1,7 +1,7 @@
+#include "core/ledger_grid.h"
+#include "core/schema.h"
 #include "platform/password_hash.h"
-#include "shell/book_fixture.h"
-#include "shell/ledger_grid.h"
-#include "shell/schema.h"
+#include "support/book_fixture.h"
 #include "support/test_program.h"
 #include "support/typing.h"
 

@@ -1,0 +1,102 @@
+#include "startup.h"
+
+#include "core/app_context.h"
+#include "core/main_frame.h"
+#include "core/program_files.h"
+#include "core/schema.h"
+#include "core/working_database.h"
+#include "platform/paths.h"
+#include "platform/zip_archive.h"
+#include "users/login_window.h"
+
+#include <QFileInfo>
+
+namespace fenvara {
+
+namespace {
+
+void end_with_message(app_context& ctx, const QString& text, box_style style = box_style::ok,
+                      const std::optional<QString>& title = std::nullopt) {
+    ctx.ui.message_box(text, style, title);
+    ctx.ui.end_program(0);
+}
+
+// Unpacks the archive when the working database is missing; a working database left behind by an
+// earlier run wins over the archive. False when the program has ended.
+bool bring_working_database_into_place(app_context& ctx) {
+    const bool archive = find_file(ctx.run_folder, program_files::database_archive).has_value();
+    const bool working = find_file(ctx.run_folder, program_files::working_database).has_value();
+    if (working) {
+        return true;
+    }
+    if (!archive) {
+        end_with_message(ctx, QStringLiteral("程序运行需要的数据库文件不存在，请检查后再运行！"),
+                         box_style::ok_question);
+        return false;
+    }
+    if (unpack_archive(resolve_path(ctx.run_folder, program_files::database_archive),
+                       resolve_path(ctx.run_folder, program_files::working_folder)) != 1) {
+        end_with_message(ctx, QStringLiteral("解压系统文件失败，请重新运行！"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool is_another_instance_running(const os_services& os) {
+    const QString own_name = QFileInfo(os.own_executable_path()).fileName();
+    int copies = 0;
+    for (const QString& executable : os.running_executables()) {
+        if (QFileInfo(executable).fileName() == own_name) {
+            ++copies;
+        }
+    }
+    return copies > 1;
+}
+
+void start_application(app_context& ctx) {
+    if (is_another_instance_running(ctx.os)) {
+        end_with_message(ctx, QStringLiteral("程序已经运行，不可重复启动!"), box_style::ok,
+                         QString());
+        return;
+    }
+    ctx.file_dialog_folder = resolve_path(ctx.run_folder, program_files::backup_folder);
+    ctx.login.start_time_text = ctx.os.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    if (!bring_working_database_into_place(ctx)) {
+        return;
+    }
+    // Opened under the name the file is stored with, whatever its letter case.
+    const std::optional<QString> working =
+        find_file(ctx.run_folder, program_files::working_database);
+    if (!working || !ctx.数据库连接1.open(*working, ctx.config.database_password)) {
+        end_with_message(ctx, QStringLiteral("连接数据库失败"));
+        return;
+    }
+    ctx.记录集1.attach(ctx.数据库连接1);
+    ensure_user_table(ctx);
+    ctx.login.tables_mode = ctx.config.mode;
+
+    login_window login(ctx, login_reason::start_up);
+    ctx.ui.run_modal(login);
+    if (ctx.ui.program_ended()) {
+        return;
+    }
+    provision_user_tables(ctx);
+}
+
+void exit_application(app_context& ctx) {
+    if (ctx.login.loaded_row_count > 0) {
+        // The answer matters once the maintenance tasks can back up; the exit goes on either way.
+        ctx.ui.message_box(QStringLiteral("是否备份数据库？"), box_style::yes_no_question,
+                           QStringLiteral("备份数据库"));
+    }
+    pack_working_database(ctx);
+    if (ctx.frame != nullptr) {
+        ctx.frame->remove_tray_icon();
+    }
+    ctx.ui.end_program(0);
+}
+
+} // namespace fenvara

@@ -1,0 +1,182 @@
+#include "app/about_window.h"
+#include "app/rollup_menu.h"
+#include "core/ledger_grid.h"
+#include "core/ledger_view.h"
+#include "support/book_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fenvara::testing {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+TEST(main_window, has_its_menus_in_their_order_with_the_later_windows_disabled) {
+    test_program program;
+    program.create();
+    QStringList menus;
+    QStringList items;
+    for (QAction* menu : program.window().menuBar()->actions()) {
+        menus << menu->text();
+        for (QAction* item : menu->menu()->actions()) {
+            items << (item->isSeparator() ? QStringLiteral("-")
+                                          : item->text() + (item->isEnabled() ? "" : "(x)"));
+        }
+    }
+    EXPECT_THAT(menus, ElementsAreArray(
+                           {"系统设置", "登录设置", "银行信息", "科目录入", "批量操作", "帮助"}));
+    EXPECT_THAT(
+        items, ElementsAreArray({"用户设置(x)", "-", "初始现金户(x)", "-", "备份数据库(x)",
+                                 "恢复数据库(x)", "-", "初始化数据(x)", "重新登录", "修改密码(x)",
+                                 "银行类别(x)", "银行存取款(x)", "收入科目(x)", "支出科目(x)",
+                                 "批量添加(x)", "批量修改(x)", "批量删除(x)", "帮助主题", "关于"}));
+    EXPECT_EQ(program.window().windowTitle(), "FenvaraV2003");
+}
+
+TEST(main_window, the_greeting_counts_the_time_used) {
+    test_program program;
+    program.start_logged_in(admin, admin_password);
+    const std::vector<std::pair<int, QString>> cases{
+        {1, "0 时 0 分 1 秒"},      {59, "0 时 0 分 59 秒"},  {60, "0 时 1 分 0 秒"},
+        {3599, "0 时 59 分 59 秒"}, {3661, "1 时 1 分 1 秒"},
+    };
+    int ticks = 0;
+    for (const auto& [after, used] : cases) {
+        for (; ticks < after; ++ticks) {
+            program.window().update_status_greeting();
+        }
+        EXPECT_EQ(program.window().状态条1_文本->text(),
+                  "  嗨！【系统管理员】您好，欢迎您的登录，感谢您使用[Fenvara]软件！登录时间：" +
+                      program.login().start_time_text + "  已用时： " + used);
+    }
+}
+
+TEST(main_window, the_greeting_keeps_a_percent_sign_in_a_name_as_text) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("a%1b")}, QStringLiteral("a%1b"));
+    program.window().update_status_greeting();
+    EXPECT_EQ(program.window().状态条1_文本->text(),
+              "  嗨！【a%1b】您好，欢迎您的登录，感谢您使用[Fenvara]软件！登录时间：" +
+                  program.login().start_time_text + "  已用时： 0 时 0 分 1 秒");
+}
+
+TEST(main_window, each_part_of_the_about_window_closes_it) {
+    test_program program;
+    program.create();
+    for (int part = 0; part < 4; ++part) {
+        program.window().关于->trigger();
+        auto* about = program.window().findChild<about_window*>();
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->parent(), &program.window());
+        const QPointer<about_window> watched(about);
+        QLabel* const parts[] = {about->图片框1, about->透明标签1, about->透明标签2, about->标签1};
+        // Only a click ends it.
+        QTest::keyClick(about, Qt::Key_Escape);
+        ASSERT_FALSE(watched.isNull()) << "part " << part;
+        EXPECT_TRUE(about->isVisible());
+        QTest::mouseClick(parts[part], Qt::LeftButton, {}, QPoint(2, 2));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull()) << "part " << part;
+    }
+}
+
+TEST(main_window, help_makes_a_missing_help_folder_then_starts_the_viewer) {
+    test_program program;
+    program.create();
+    program.window().帮助主题->trigger();
+    EXPECT_TRUE(QDir(program.path("help")).exists());
+    EXPECT_TRUE(program.os.started.empty());
+
+    program.window().帮助主题->trigger();
+    ASSERT_EQ(program.os.started.size(), 1u);
+    EXPECT_EQ(program.os.started[0].first, "xdg-open");
+    EXPECT_THAT(program.os.started[0].second, ElementsAreArray({program.path("help/Help.chm")}));
+
+    program.os.can_start_programs = false;
+    program.ui.expect_message(QStringLiteral("没有找到帮助文件！"));
+    program.window().帮助主题->trigger();
+}
+
+class main_window_layout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        start_with_users(program, {QStringLiteral("ann")}, QStringLiteral("ann"));
+        program.add_ledger_row(QStringLiteral("收支表"), "2026-11-30", QStringLiteral("现金消费"),
+                               10, 0, "ann");
+        program.add_ledger_row(QStringLiteral("收支表"), "2026-12-02", QStringLiteral("现金消费"),
+                               20, 0, "ann");
+        refresh_ledger(program.ctx());
+        program.window().show();
+    }
+    ledger_grid& grid() { return *program.ctx().grid; }
+    test_program program;
+};
+
+TEST_F(main_window_layout, a_narrow_window_snaps_to_its_design_width_without_reloading) {
+    program.window().resize(1200, 500);
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-12-03", QStringLiteral("现金消费"), 1, 0,
+                           "ann");
+    program.window().resize(600, 500);
+    EXPECT_EQ(program.window().width(), 769);
+    EXPECT_EQ(grid().column_width(7), 175);
+    EXPECT_EQ(grid().row_count(), 3);
+}
+
+TEST_F(main_window_layout, widening_the_default_view_only_fits_the_columns) {
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-12-03", QStringLiteral("现金消费"), 1, 0,
+                           "ann");
+    program.window().resize(1300, 500);
+    EXPECT_EQ(grid().row_count(), 3);
+    EXPECT_EQ(grid().column_width(7), 1300 - program.window().rollup_menu_width() - 863);
+    EXPECT_EQ(program.window().高级表格1->width(),
+              1300 - program.window().rollup_menu_width() - 12);
+}
+
+TEST_F(main_window_layout, widening_a_month_view_queries_the_month_again) {
+    program.window().卷帘式菜单1->setCurrentIndex(rollup_menu::query_group);
+    QTest::mouseClick(program.window().卷帘式菜单1->item_button(rollup_menu::query_group, 3),
+                      Qt::LeftButton);
+    ASSERT_EQ(grid().row_count(), 2);
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-12-03", QStringLiteral("现金消费"), 1, 0,
+                           "ann");
+    program.window().resize(1250, 500);
+    EXPECT_EQ(grid().row_count(), 3);
+}
+
+TEST_F(main_window_layout, a_minimise_keeps_the_state_before_it) {
+    program.window().showMaximized();
+    EXPECT_EQ(program.login().remembered_window_state, 3);
+    program.window().showMinimized();
+    EXPECT_EQ(program.login().remembered_window_state, 3);
+    // Without a tray a minimise stays an ordinary one.
+    EXPECT_TRUE(program.window().isVisible());
+}
+
+TEST_F(main_window_layout, with_a_tray_a_minimise_hides_into_it_and_a_click_restores_the_state) {
+    program.os.tray = true;
+    for (const bool maximised : {false, true}) {
+        if (maximised) {
+            program.window().showMaximized();
+        } else {
+            program.window().showNormal();
+        }
+        program.window().showMinimized();
+        QApplication::processEvents();
+        EXPECT_FALSE(program.window().isVisible());
+        EXPECT_TRUE(program.window().托盘图标->isVisible());
+        program.window().handle_tray_icon(QSystemTrayIcon::Trigger);
+        EXPECT_TRUE(program.window().isVisible());
+        EXPECT_EQ(program.window().isMaximized(), maximised);
+    }
+}
+
+} // namespace
+} // namespace fenvara::testing

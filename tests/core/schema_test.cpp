@@ -1,0 +1,121 @@
+#include "core/schema.h"
+#include "support/book_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace fenvara::testing {
+namespace {
+
+using ::testing::UnorderedElementsAreArray;
+
+QStringList table_list(test_program& program) {
+    QStringList names;
+    for (const QStringList& row :
+         program.query(QStringLiteral("SELECT name FROM MSysObjects WHERE type=1 and flags=0"))) {
+        names << row[0];
+    }
+    return names;
+}
+
+QStringList plain_tables(const QString& prefix = {}) {
+    QStringList names;
+    for (const char* name :
+         {"收支表", "现金表", "银行表", "银行信息表", "收入科目表", "支出科目表"}) {
+        names << prefix + QString::fromUtf8(name);
+    }
+    return names;
+}
+
+TEST(provisioning, the_administrators_logins_create_no_table) {
+    test_program program;
+    start_with_users(program, {}, admin);
+    EXPECT_THAT(table_list(program), UnorderedElementsAreArray({QStringLiteral("用户表")}));
+}
+
+TEST(provisioning, shared_mode_creates_the_plain_tables_once_and_a_cash_row_for_every_user) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("ann"), QStringLiteral("bo")}, QStringLiteral("ann"));
+
+    EXPECT_THAT(table_list(program),
+                UnorderedElementsAreArray(plain_tables() << QStringLiteral("用户表")));
+    EXPECT_THAT(program.query(QStringLiteral("select [操作员],[结余] from [现金表]")),
+                UnorderedElementsAreArray({QStringList{"ann", "0"}, QStringList{"bo", "0"}}));
+}
+
+TEST(provisioning, per_user_mode_gives_every_user_six_tables_and_one_cash_row) {
+    test_program program;
+    program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    start_with_users(program, {QStringLiteral("ann"), QStringLiteral("bo")}, QStringLiteral("ann"));
+
+    EXPECT_THAT(table_list(program), UnorderedElementsAreArray(plain_tables(QStringLiteral("ann"))
+                                                               << plain_tables(QStringLiteral("bo"))
+                                                               << QStringLiteral("用户表")));
+    for (const QString& user : {QStringLiteral("ann"), QStringLiteral("bo")}) {
+        EXPECT_EQ(program.query(QStringLiteral("select [操作员],[结余] from [%1现金表]").arg(user)),
+                  std::vector<QStringList>{QStringList({user, "0"})});
+    }
+}
+
+TEST(provisioning, a_stored_name_with_inner_spaces_names_its_tables_without_them) {
+    test_program program;
+    program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    start_with_users(program, {QStringLiteral("li ming")}, QStringLiteral("li ming"));
+
+    EXPECT_TRUE(table_list(program).contains(QStringLiteral("liming收支表")));
+    EXPECT_EQ(program.query(QStringLiteral("select [操作员] from [liming现金表]")),
+              std::vector<QStringList>{QStringList{"li ming"}});
+}
+
+TEST(provisioning, adds_only_the_missing_cash_rows_and_keeps_existing_tables) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("a")}, QStringLiteral("a"));
+    program.execute(QStringLiteral("update [现金表] set [结余]=? where [操作员]='a'"),
+                    {real32{12.5f}});
+    program.add_user(QStringLiteral("b"), user_password);
+
+    provision_user_tables(program.ctx());
+
+    EXPECT_THAT(program.query(QStringLiteral("select [操作员],[结余] from [现金表]")),
+                UnorderedElementsAreArray({QStringList{"a", "12.5"}, QStringList{"b", "0"}}));
+}
+
+TEST(provisioning, a_missing_table_is_created_beside_a_cash_table_that_exists) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("a")}, QStringLiteral("a"));
+    program.execute(QStringLiteral("drop table [银行表]"));
+
+    provision_user_tables(program.ctx());
+
+    EXPECT_TRUE(table_list(program).contains(QStringLiteral("银行表")));
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [现金表]"))[0][0], "1");
+}
+
+TEST(provisioning, the_table_names_of_a_user_follow_the_table_mode) {
+    const table_names shared =
+        get_table_names_for_user(QStringLiteral("li ming"), table_mode::shared);
+    EXPECT_EQ(shared.ledger, "收支表");
+    EXPECT_EQ(shared.bank_cards, "银行信息表");
+    const table_names own =
+        get_table_names_for_user(QStringLiteral(" li  ming "), table_mode::per_user);
+    EXPECT_EQ(own.ledger, "liming收支表");
+    EXPECT_EQ(own.cash, "liming现金表");
+    EXPECT_EQ(own.bank_movements, "liming银行表");
+    EXPECT_EQ(own.income_categories, "liming收入科目表");
+    EXPECT_EQ(own.expense_categories, "liming支出科目表");
+    EXPECT_EQ(own.bank_cards, "liming银行信息表");
+}
+
+TEST(provisioning, a_user_name_that_looks_like_sql_only_names_tables) {
+    test_program program;
+    program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    const QString sly = QStringLiteral("x\"];drop");
+    start_with_users(program, {sly, QStringLiteral("ann")}, QStringLiteral("ann"));
+
+    const QStringList tables = table_list(program);
+    EXPECT_TRUE(tables.contains(sly + QStringLiteral("收支表")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("用户表")));
+}
+
+} // namespace
+} // namespace fenvara::testing
