@@ -2,6 +2,7 @@
 // written together with its card payment row.
 
 #include "book/entry_window.h"
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/card_payment_rows.h"
 #include "core/ledger_view.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
 
 namespace fenvara {
 
@@ -31,18 +31,6 @@ struct stored_row {
     float expense = 0.0f;
     float net_amount = 0.0f;
 };
-
-// Balances are compared in whole cents: what the user sees is what is tested, so an expense
-// equal to a balance of 100.1 passes and one cent more is refused.
-qint64 cents(double amount) {
-    return std::llround(amount * 100.0);
-}
-
-// A typed amount is compared as the 32-bit real it would be stored as: the box shows 12.3 for a
-// stored 12.3000002, and writing it back would change nothing.
-bool amounts_equal(float stored, double typed) {
-    return std::abs(stored - static_cast<float>(typed)) <= 1e-7f;
-}
 
 sql_value key_value(const QString& id_text) {
     bool numeric = false;

@@ -55,9 +55,4 @@ inline bool administrator_without_a_book(const login_state& login) {
     return login.tables_mode == table_mode::per_user && is_administrator(login);
 }
 
-// User names, passwords and most typed values are cleaned of every space, not only the outer ones.
-inline QString remove_all_spaces(QString text) {
-    return text.remove(u' ');
-}
-
 } // namespace fenvara

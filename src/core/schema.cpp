@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/program_files.h"
+#include "core/spaces.h"
 #include "platform/paths.h"
 #include "platform/sql_identifier.h"
 

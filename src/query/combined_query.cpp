@@ -1,6 +1,7 @@
 #include "combined_query.h"
 
 #include "core/login_state.h"
+#include "core/spaces.h"
 #include "platform/sql_identifier.h"
 
 #include <QStringList>

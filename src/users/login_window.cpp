@@ -4,6 +4,7 @@
 #include "core/ledger_view.h"
 #include "core/main_frame.h"
 #include "core/schema.h"
+#include "core/spaces.h"
 #include "core/working_database.h"
 #include "platform/password_hash.h"
 #include "users/login_artwork.h"

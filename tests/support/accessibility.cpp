@@ -1,0 +1,69 @@
+#include "accessibility.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace fenvara::testing {
+
+namespace {
+
+QString accessible_name(QWidget& widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&widget);
+    return face != nullptr ? face->text(QAccessible::Name).trimmed() : QString();
+}
+
+// A part of a composite control that the accessibility tree reads through its owner.
+bool is_inner_part(const QWidget& widget) {
+    if (qobject_cast<const QScrollBar*>(&widget) != nullptr) {
+        return true;
+    }
+    // A view's viewport, header and corner widgets.
+    if (qobject_cast<const QAbstractScrollArea*>(widget.parent()) != nullptr) {
+        return true;
+    }
+    for (const QObject* up = widget.parent(); up != nullptr; up = up->parent()) {
+        if (qobject_cast<const QComboBox*>(up) != nullptr ||
+            qobject_cast<const QAbstractSpinBox*>(up) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A label with a click handler acts as a button and must be named like one.
+bool acts_on_click(const QWidget& widget) {
+    return qobject_cast<const QLabel*>(&widget) != nullptr &&
+           widget.cursor().shape() == Qt::PointingHandCursor;
+}
+
+QString describe(const QWidget& widget) {
+    return widget.objectName() + QStringLiteral(" (") +
+           QString::fromLatin1(widget.metaObject()->className()) + u')';
+}
+
+} // namespace
+
+QStringList nameless_controls(QWidget& window) {
+    QStringList nameless;
+    if (accessible_name(window).isEmpty()) {
+        nameless << describe(window);
+    }
+    const auto children = window.findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        if (child->isWindow() || is_inner_part(*child)) {
+            continue;
+        }
+        const bool reachable = child->focusPolicy() != Qt::NoFocus || acts_on_click(*child);
+        if (reachable && accessible_name(*child).isEmpty()) {
+            nameless << describe(*child);
+        }
+    }
+    return nameless;
+}
+
+} // namespace fenvara::testing

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace fenvara::testing {
+
+// What a screen reader would announce as nameless in this window: the window itself when it has
+// no accessible name, and every focusable or clickable control below it whose accessible name,
+// as the accessibility bridge reads it, is empty. Each entry is the control's objectName and its
+// class. Parts that belong to a composite control (the edit line of a combo box, a view's
+// viewport and scroll bars) are read through their owner and left out.
+QStringList nameless_controls(QWidget& window);
+
+} // namespace fenvara::testing
