@@ -52,6 +52,8 @@ main_window::main_window(app_context& ctx) : m_ctx(ctx) {
     状态条1 = new QStatusBar(this);
     状态条1->setObjectName(QStringLiteral("状态条1"));
     状态条1_文本 = new QLabel(状态条1);
+    // The greeting carries the user's name, which is data, never markup.
+    状态条1_文本->setTextFormat(Qt::PlainText);
     状态条1->addWidget(状态条1_文本, 1);
     setStatusBar(状态条1);
 

@@ -42,6 +42,26 @@ bool bring_working_database_into_place(app_context& ctx) {
     return true;
 }
 
+// The working folder, or its nearest folder that exists, lies inside the run folder once every
+// symbolic link is followed: neither the unpack nor the database ever writes elsewhere.
+bool working_folder_is_inside_run_folder(const app_context& ctx) {
+    const QString run_folder = QFileInfo(ctx.run_folder).canonicalFilePath();
+    QFileInfo folder(resolve_path(ctx.run_folder, program_files::working_folder));
+    while (!folder.exists() && !folder.isRoot()) {
+        folder = QFileInfo(folder.absolutePath());
+    }
+    const QString real = folder.canonicalFilePath();
+    return !run_folder.isEmpty() &&
+           (real == run_folder || real.startsWith(run_folder + QLatin1Char('/')));
+}
+
+// Each interrupted pack or unpack leaves one part file, as large as the book; nothing else ever
+// uses them.
+void remove_leftover_part_files(const app_context& ctx) {
+    remove_part_files(resolve_path(ctx.run_folder, program_files::database_archive));
+    remove_part_files(resolve_path(ctx.run_folder, program_files::working_database));
+}
+
 } // namespace
 
 bool is_another_instance_running(const os_services& os) {
@@ -64,16 +84,25 @@ void start_application(app_context& ctx) {
     ctx.file_dialog_folder = resolve_path(ctx.run_folder, program_files::backup_folder);
     ctx.login.start_time_text = ctx.os.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
-    if (!bring_working_database_into_place(ctx)) {
-        return;
-    }
-    // Opened under the name the file is stored with, whatever its letter case.
-    const std::optional<QString> working =
-        find_file(ctx.run_folder, program_files::working_database);
-    if (!working || !ctx.数据库连接1.open(*working, ctx.config.database_password)) {
+    if (!working_folder_is_inside_run_folder(ctx)) {
         end_with_message(ctx, QStringLiteral("连接数据库失败"));
         return;
     }
+    remove_leftover_part_files(ctx);
+    if (!bring_working_database_into_place(ctx)) {
+        return;
+    }
+    // Opened under the name the file is stored with, whatever its letter case; that one path is
+    // kept for the pack. A working database that is a symbolic link would let the program write
+    // wherever the link points.
+    const std::optional<QString> working =
+        find_file(ctx.run_folder, program_files::working_database);
+    if (!working || QFileInfo(*working).isSymLink() ||
+        !ctx.数据库连接1.open(*working, ctx.config.database_password)) {
+        end_with_message(ctx, QStringLiteral("连接数据库失败"));
+        return;
+    }
+    ctx.working_database_path = *working;
     ctx.记录集1.attach(ctx.数据库连接1);
     ensure_user_table(ctx);
     ctx.login.tables_mode = ctx.config.mode;

@@ -107,6 +107,17 @@ void entry_window::build_controls() {
                            QRect(72, 14, 58, 28));
     按钮_返回 = add_button(外形框2, QStringLiteral("按钮_返回"), QStringLiteral("返回"),
                            QRect(136, 14, 58, 28));
+
+    // Each box takes no more than its ledger column holds, so a long text is cut while it is
+    // typed instead of failing the save without a reason.
+    编辑框_日期->setMaxLength(10);
+    组合框_消费方式->lineEdit()->setMaxLength(8);
+    组合框_收入科目->lineEdit()->setMaxLength(10);
+    组合框_支出科目->lineEdit()->setMaxLength(10);
+    组合框_银行->lineEdit()->setMaxLength(8);
+    组合框_卡号->lineEdit()->setMaxLength(20);
+    编辑框_操作员->setMaxLength(10);
+    编辑框_说明->setMaxLength(40);
 }
 
 void entry_window::connect_handlers() {

@@ -62,6 +62,18 @@ stored_row read_stored_row(app_context& ctx, const QString& id_text) {
     return row;
 }
 
+// Only an entry that takes money out is tested, however small the amount: an expense of less
+// than half a cent rounds to no cents, yet still draws on the account.
+bool is_expense(double net) {
+    return net < -1e-7;
+}
+
+// The account after the entry, in the whole cents that the user sees: an expense equal to the
+// balance shown passes, one cent more is refused.
+bool leaves_less_than_nothing(double balance, double own_share, double net) {
+    return cents(balance - own_share + net) < 0;
+}
+
 } // namespace
 
 void entry_window::save_ledger_entry() {
@@ -117,7 +129,7 @@ void entry_window::save_ledger_entry() {
         const bool stored_in_sum =
             stored.kind != card_payment_kind && stored.operator_name == login.operator_name;
         const double own_share = stored_in_sum ? stored.net_amount : 0.0;
-        if (cents(net) < 0 && cents(cash_sum) - cents(own_share) + cents(net) < 0) {
+        if (is_expense(net) && leaves_less_than_nothing(cash_sum, own_share, net)) {
             ui.message_box(QStringLiteral("对不起，你的现金帐户余额不足以支付你的消费！\r\n"
                                           "请银行提现或设置结余初始值！！"));
             return;
@@ -131,7 +143,7 @@ void entry_window::save_ledger_entry() {
         sum.close();
         const bool stored_on_card = stored.kind == card_payment_kind && stored.card == card;
         const double own_share = stored_on_card ? stored.net_amount : 0.0;
-        if (cents(net) < 0 && cents(card_balance) - cents(own_share) + cents(net) < 0) {
+        if (is_expense(net) && leaves_less_than_nothing(card_balance, own_share, net)) {
             ui.message_box(QStringLiteral("银行卡中的余额不足！"));
             编辑框_支出->setFocus();
             return;

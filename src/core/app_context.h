@@ -45,6 +45,9 @@ struct app_context {
     hash_cost password_hash_cost = hash_cost::interactive;
     // The initial folder of the file dialog 通用对话框1.
     QString file_dialog_folder;
+    // The working database as start-up found and opened it: the one file that provisioning opens
+    // again and the pack writes into the archive and deletes, whatever other spellings exist.
+    QString working_database_path;
 
     main_frame* frame = nullptr;
     ledger_grid* grid = nullptr;

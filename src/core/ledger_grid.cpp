@@ -1,6 +1,7 @@
 #include "ledger_grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -38,6 +39,30 @@ ledger_grid::ledger_grid(QTableView& ledger, QTableView& totals)
     m_totals.horizontalHeader()->setMinimumSectionSize(0);
     m_totals.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_totals.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    follow_ledger_columns();
+}
+
+// The totals stand under the ledger columns of their positions: a column widened by hand takes
+// its total along, and when the ledger grid scrolls sideways the totals row scrolls with it. The
+// totals grid has no scroll range of its own (its seven columns fit), so it takes the ledger
+// grid's offset directly.
+void ledger_grid::follow_ledger_columns() {
+    QHeaderView* ledger_header = m_ledger.horizontalHeader();
+    const auto follow_offset = [this] {
+        m_totals.horizontalHeader()->setOffset(m_ledger.horizontalHeader()->offset());
+        m_totals.viewport()->update();
+    };
+    QObject::connect(ledger_header, &QHeaderView::sectionResized, &m_column_links,
+                     [this, follow_offset](int column, int, int width) {
+                         if (column < totals_column_count) {
+                             set_view_column_width(m_totals, column, width);
+                         }
+                         follow_offset();
+                     });
+    QObject::connect(ledger_header, &QHeaderView::geometriesChanged, &m_column_links,
+                     follow_offset);
+    QObject::connect(m_ledger.horizontalScrollBar(), &QScrollBar::valueChanged, &m_column_links,
+                     follow_offset);
 }
 
 int ledger_grid::row_count() const {

@@ -2,6 +2,7 @@
 
 #include "core/ledger_grid_model.h"
 
+#include <QObject>
 #include <QString>
 
 class QStandardItemModel;
@@ -39,10 +40,15 @@ public:
     void set_totals_alignment(Qt::Alignment alignment);
 
 private:
+    void follow_ledger_columns();
+
     QTableView& m_ledger;
     QTableView& m_totals;
     ledger_grid_model* m_rows;
     QStandardItemModel* m_totals_row;
+    // The receiver of the totals grid's links to the ledger grid: they go with this object, before
+    // the views are torn down.
+    QObject m_column_links;
 };
 
 } // namespace fenvara

@@ -42,6 +42,9 @@ void delete_current_ledger_row(app_context& ctx) {
         return;
     }
 
+    // A row deleted meanwhile (in another window, since the grid was filled) is no row deleted
+    // now: its card payment row, if any, went with it, and another card payment's row that
+    // agrees in every value must stay.
     transaction pair(ctx.数据库连接1);
     const bool deleted =
         pair.started() &&
@@ -50,6 +53,7 @@ void delete_current_ledger_row(app_context& ctx) {
                            "and [消费方式]<>'取款'")
                 .arg(quote_identifier(ctx.login.tables.ledger)),
             {id}) &&
+        ctx.数据库连接1.changes() > 0 &&
         (kind != card_payment_kind || delete_one_card_payment_row(ctx, card_row)) && pair.commit();
     if (!deleted) {
         pair.rollback();

@@ -8,6 +8,7 @@
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
 
+#include <algorithm>
 #include <array>
 
 namespace fenvara {
@@ -15,8 +16,8 @@ namespace fenvara {
 namespace {
 
 int note_column_width(const app_context& ctx) {
-    const int width = ctx.frame->client_width() - ctx.frame->rollup_menu_width() - 863;
-    return width < 0 ? note_width_in_narrow_window : width;
+    const int left = ctx.frame->client_width() - ctx.frame->rollup_menu_width() - 863;
+    return std::max(left, note_width_in_narrow_window);
 }
 
 void lay_out_columns(app_context& ctx) {

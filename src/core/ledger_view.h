@@ -4,8 +4,8 @@ namespace fenvara {
 
 struct app_context;
 
-// The note column (说明) takes what the window leaves; in a window too narrow for that it keeps
-// the width it has in the narrowest window.
+// The note column (说明) takes what the window leaves beside the other columns, but never less than
+// it has in the narrowest window: a wider window never shows a narrower note.
 inline constexpr int note_column = 7;
 inline constexpr int note_width_in_narrow_window = 175;
 

@@ -9,10 +9,10 @@ namespace fenvara {
 namespace program_files {
 inline const QString database_archive = QStringLiteral("\\Data\\Tolvik.fv");
 inline const QString working_folder = QStringLiteral("\\Data\\FV-tlk");
+// Start-up resolves the working database once and keeps the path in the application context;
+// everything later uses that path, so two stored files that differ only in letter case never get
+// mixed up.
 inline const QString working_database = QStringLiteral("\\Data\\FV-tlk\\Tolvik.mdb");
-inline const QString working_database_at_pack = QStringLiteral("\\Data\\FV-tlk\\Tolvik.MDB");
-inline const QString working_database_for_provisioning =
-    QStringLiteral("\\data\\fv-tlk\\Tolvik.mdb");
 inline const QString backup_folder = QStringLiteral("\\Beifei");
 } // namespace program_files
 

@@ -1,9 +1,8 @@
 #include "schema.h"
 
 #include "core/app_context.h"
-#include "core/program_files.h"
 #include "core/spaces.h"
-#include "platform/paths.h"
+#include "core/working_database.h"
 #include "platform/sql_identifier.h"
 
 namespace fenvara {
@@ -116,8 +115,7 @@ void provision_user_tables(app_context& ctx) {
     }
     connection& users_db = ctx.数据库连接2;
     record_set& users = ctx.记录集2;
-    users_db.open(resolve_path(ctx.run_folder, program_files::working_database_for_provisioning),
-                  ctx.config.database_password);
+    users_db.open(working_database_file(ctx), ctx.config.database_password);
     users.attach(users_db);
     users.open(QStringLiteral("select * from [用户表] where [用户名] <>'系统管理员'"));
     users.move_first();

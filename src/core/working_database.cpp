@@ -7,16 +7,41 @@
 #include "platform/paths.h"
 #include "platform/zip_archive.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace fenvara {
 
+namespace {
+
+// Every stored spelling of the working database names the one working database (an archive that
+// held two of them unpacked both): once the archive holds the file this run worked on, no other
+// spelling may stay behind to be taken for it, and win over the archive, at the next start.
+void remove_every_spelling(const QString& path) {
+    const QFileInfo working(path);
+    const QDir folder = working.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.compare(working.fileName(), Qt::CaseInsensitive) == 0) {
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}
+
+} // namespace
+
+QString working_database_file(const app_context& ctx) {
+    return ctx.working_database_path.isEmpty()
+               ? resolve_path(ctx.run_folder, program_files::working_database)
+               : ctx.working_database_path;
+}
+
 void pack_working_database(app_context& ctx) {
     ctx.数据库连接1.close();
-    const QString working = resolve_path(ctx.run_folder, program_files::working_database_at_pack);
+    const QString working = working_database_file(ctx);
     const QString archive = resolve_path(ctx.run_folder, program_files::database_archive);
     if (pack_file(working, archive) == 1) {
-        QFile::remove(working);
+        remove_every_spelling(working);
     }
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QString>
+
 namespace fenvara {
 
 struct app_context;
+
+// The working database that this run opened; before start-up has found it, the file that the
+// program's own spelling names.
+QString working_database_file(const app_context& ctx);
 
 // Closes the shared connection, packs the working database into the database archive and deletes
 // the working database, but only once the archive holds it.

@@ -9,14 +9,24 @@ QString settings_file_path(const QString& run_folder) {
     return QDir(run_folder).filePath(QStringLiteral("Fenvara.ini"));
 }
 
+namespace {
+
+// A key written with nothing after "=" counts as missing: an empty password would key no
+// database and seed an administrator whom the login never lets in.
+QString value_or_default(const QSettings& file, const QString& key, const QString& fallback) {
+    const QString value = file.value(key).toString();
+    return value.isEmpty() ? fallback : value;
+}
+
+} // namespace
+
 settings load_settings(const QString& run_folder) {
     const QSettings file(settings_file_path(run_folder), QSettings::IniFormat);
     settings result;
     result.database_password =
-        file.value(QStringLiteral("database/password"), result.database_password).toString();
-    result.default_admin_password =
-        file.value(QStringLiteral("login/default_admin_password"), result.default_admin_password)
-            .toString();
+        value_or_default(file, QStringLiteral("database/password"), result.database_password);
+    result.default_admin_password = value_or_default(
+        file, QStringLiteral("login/default_admin_password"), result.default_admin_password);
     const QString mode = file.value(QStringLiteral("tables/mode")).toString().trimmed();
     result.mode = mode.compare(QStringLiteral("per-user"), Qt::CaseInsensitive) == 0
                       ? table_mode::per_user

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <fcntl.h>
@@ -61,6 +62,17 @@ QString part_file_template(const QFileInfo& target) {
            QStringLiteral(".XXXXXX");
 }
 
+// The file that a path names: a symbolic link is followed to its end, so that a pack over it
+// writes the file it points to and the link stays a link.
+QString file_behind(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink()) {
+        return info.absoluteFilePath();
+    }
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
 struct extracted_entry {
     QString target;
     std::unique_ptr<QTemporaryFile> part;
@@ -73,7 +85,7 @@ int pack_file(const QString& file_path, const QString& archive_path) {
     if (!source.isFile()) {
         return 0;
     }
-    const QFileInfo archive(archive_path);
+    const QFileInfo archive(file_behind(archive_path));
     QTemporaryFile part(part_file_template(archive));
     if (!part.open()) {
         return 0;
@@ -168,6 +180,26 @@ int unpack_archive(const QString& archive_path, const QString& folder) {
         entry.part->setAutoRemove(false);
     }
     return 1;
+}
+
+void remove_part_files(const QString& target_path) {
+    QStringList targets{QFileInfo(target_path).absoluteFilePath()};
+    const QString behind = file_behind(target_path);
+    if (behind != targets.front()) {
+        targets << behind;
+    }
+    for (const QString& target : targets) {
+        const QFileInfo info(target);
+        const QDir folder = info.absoluteDir();
+        const QRegularExpression part_name(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$")
+                                               .arg(QRegularExpression::escape(info.fileName())),
+                                           QRegularExpression::CaseInsensitiveOption);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (part_name.match(name).hasMatch()) {
+                QFile::remove(folder.filePath(name));
+            }
+        }
+    }
 }
 
 } // namespace fenvara

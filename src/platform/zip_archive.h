@@ -7,6 +7,8 @@ namespace fenvara {
 // Packs one file into an archive, as its only entry under the file's own name. The new archive is
 // written beside the old one and renamed over it only once complete, so an interrupted pack leaves
 // the previous archive as it was. 1 on success, 0 otherwise.
+// When the archive is a symbolic link, the file it points to is replaced the same way (the new
+// archive is written in that file's folder) and the link stays.
 int pack_file(const QString& file_path, const QString& archive_path);
 
 // Unpacks every entry of an archive into a folder, creating the folder when it is missing. An
@@ -14,5 +16,9 @@ int pack_file(const QString& file_path, const QString& archive_path);
 // unpack before anything is written; files appear only once every entry has been read in full.
 // 1 on success, 0 otherwise.
 int unpack_archive(const QString& archive_path, const QString& folder);
+
+// Removes the part files that an interrupted pack or unpack left beside a file (beside the file a
+// symbolic link points to, too): hidden, named after the file, never renamed over it.
+void remove_part_files(const QString& target_path);
 
 } // namespace fenvara

@@ -6,6 +6,7 @@
 #include "core/form_controls.h"
 #include "core/ledger_view.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -143,6 +144,17 @@ void query_window::build_controls() {
         accept_decimals_only(box);
     }
 
+    // A value longer than its ledger column can match no row. The bank box also finds the
+    // bank's cards in the card table, whose bank names are the longer ones.
+    编辑框_开始日期->setMaxLength(10);
+    编辑框_结束日期->setMaxLength(10);
+    组合框_收入科目->lineEdit()->setMaxLength(10);
+    组合框_支出科目->lineEdit()->setMaxLength(10);
+    组合框_银行->lineEdit()->setMaxLength(10);
+    组合框_卡号->lineEdit()->setMaxLength(20);
+    组合框_消费方式->lineEdit()->setMaxLength(8);
+    编辑框_说明->setMaxLength(40);
+
     auto* hint = add_label(this,
                            QStringLiteral("各条件之间是并列关系，查询时要符合选中的所有条件！"
                                           "如果不选择查询条件则显示全部记录！"),
@@ -167,6 +179,15 @@ void query_window::connect_handlers() {
             [this] { switch_query_expense_to_equal(); });
     connect(日期框_开始日期, &QDateEdit::dateChanged, this, [this] { set_query_start_date(); });
     connect(日期框_结束日期, &QDateEdit::dateChanged, this, [this] { set_query_end_date(); });
+    // A day picked in the calendar is written also when it is the day the picker already
+    // shows (today, right after opening; again, after a double-click cleared the box), when
+    // the picker's date does not change.
+    for (auto [picker, write] : {std::pair{日期框_开始日期, &query_window::set_query_start_date},
+                                 std::pair{日期框_结束日期, &query_window::set_query_end_date}}) {
+        QCalendarWidget* calendar = picker->calendarWidget();
+        connect(calendar, &QCalendarWidget::clicked, this, [this, write] { (this->*write)(); });
+        connect(calendar, &QCalendarWidget::activated, this, [this, write] { (this->*write)(); });
+    }
     connect(按钮_查询, &QPushButton::clicked, this, [this] { run_combined_query(); });
     connect(按钮_返回, &QPushButton::clicked, this, [this] { close_query_window(); });
     for (QObject* box :

@@ -64,6 +64,8 @@ login_window::login_window(app_context& ctx, login_reason reason)
     // ("an" into "ann"), and the login would look up a name nobody typed.
     组合框_用户名->setCompleter(nullptr);
     组合框_用户名->setGeometry(180, 88, 200, 26);
+    // The user table holds names and passwords of at most 10 characters.
+    组合框_用户名->lineEdit()->setMaxLength(10);
 
     编辑框1 = new QLineEdit(this);
     编辑框1->setObjectName(QStringLiteral("编辑框1"));
@@ -71,6 +73,7 @@ login_window::login_window(app_context& ctx, login_reason reason)
     // Every typed character shows as "*", not as the style's own dot.
     编辑框1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     编辑框1->setGeometry(180, 123, 200, 26);
+    编辑框1->setMaxLength(10);
 
     图形按钮1 = make_picture_button(this, QStringLiteral("图形按钮1"), confirm_button_picture(),
                                     QRect(395, 104, 72, 30));
@@ -81,6 +84,8 @@ login_window::login_window(app_context& ctx, login_reason reason)
     透明标签_密码提示->setObjectName(QStringLiteral("透明标签_密码提示"));
     透明标签_密码提示->setGeometry(110, 166, 360, 22);
     透明标签_密码提示->setAttribute(Qt::WA_TranslucentBackground);
+    // The default password is a setting: shown as typed, never read as markup.
+    透明标签_密码提示->setTextFormat(Qt::PlainText);
     透明标签_密码提示->setText(QStringLiteral("系统管理员初始密码：") +
                                ctx.config.default_admin_password);
 

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -66,6 +68,16 @@ TEST(main_window, the_greeting_keeps_a_percent_sign_in_a_name_as_text) {
     EXPECT_EQ(program.window().状态条1_文本->text(),
               "  嗨！【a%1b】您好，欢迎您的登录，感谢您使用[Fenvara]软件！登录时间：" +
                   program.login().start_time_text + "  已用时： 0 时 0 分 1 秒");
+}
+
+TEST(main_window, the_greeting_shows_a_name_that_looks_like_markup_as_it_stands) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("<u>u</u>")}, QStringLiteral("<u>u</u>"));
+    program.window().update_status_greeting();
+    const QLabel* greeting = program.window().状态条1_文本;
+    EXPECT_TRUE(greeting->textFormat() == Qt::PlainText ||
+                (greeting->textFormat() == Qt::AutoText && !Qt::mightBeRichText(greeting->text())));
+    EXPECT_TRUE(greeting->text().contains(QStringLiteral("【<u>u</u>】")));
 }
 
 TEST(main_window, each_part_of_the_about_window_closes_it) {
@@ -138,6 +150,51 @@ TEST_F(main_window_layout, widening_the_default_view_only_fits_the_columns) {
     EXPECT_EQ(grid().column_width(7), 1300 - program.window().rollup_menu_width() - 863);
     EXPECT_EQ(program.window().高级表格1->width(),
               1300 - program.window().rollup_menu_width() - 12);
+}
+
+// The note keeps its narrow-window width until the window leaves it more, then grows with the
+// window: never narrower in a wider window, and no jump on the way.
+TEST_F(main_window_layout, the_note_column_never_narrows_as_the_window_widens) {
+    const int others = program.window().rollup_menu_width() + 863;
+    const std::vector<std::pair<int, int>> window_and_note{
+        {769, 175},          {900, 175},          {others - 1, 175},
+        {others, 175},       {others + 1, 175},   {others + 40, 175},
+        {others + 175, 175}, {others + 176, 176}, {others + 300, 300}};
+    for (const auto& [window_width, note_width] : window_and_note) {
+        program.window().resize(window_width, 500);
+        EXPECT_EQ(grid().column_width(7), note_width) << "window " << window_width;
+    }
+}
+
+// Where a column of each grid starts, seen from the main window.
+int column_left(QTableView& view, int column) {
+    return view.viewport()->mapTo(&view, QPoint(view.columnViewportPosition(column), 0)).x() +
+           view.x();
+}
+
+TEST_F(main_window_layout, the_totals_stay_under_their_columns_when_the_grid_scrolls_sideways) {
+    QTableView& ledger = *program.window().高级表格1;
+    QTableView& totals = *program.window().高级表格_尾;
+    ASSERT_EQ(program.window().width(), 769);
+    ASSERT_GT(ledger.horizontalScrollBar()->maximum(), 0) << "the grid is wider than the window";
+
+    const auto expect_aligned = [&](const char* when) {
+        for (int column = 0; column < ledger_grid::totals_column_count; ++column) {
+            EXPECT_EQ(column_left(totals, column), column_left(ledger, column))
+                << when << ", column " << column;
+            EXPECT_EQ(totals.columnWidth(column), ledger.columnWidth(column))
+                << when << ", column " << column;
+        }
+    };
+    expect_aligned("unscrolled");
+    ledger.horizontalScrollBar()->setValue(2);
+    expect_aligned("scrolled by two columns");
+    ledger.horizontalHeader()->resizeSection(2, 150);
+    expect_aligned("a column widened by hand");
+    ledger.horizontalScrollBar()->setValue(ledger.horizontalScrollBar()->maximum());
+    expect_aligned("scrolled to the end");
+    ledger.horizontalScrollBar()->setValue(0);
+    expect_aligned("scrolled back");
 }
 
 TEST_F(main_window_layout, widening_a_month_view_queries_the_month_again) {

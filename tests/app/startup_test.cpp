@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -138,6 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::remove(p.path(QStringLiteral("Data/Tolvik.fv")));
                         pack_file(other.fileName(), p.path(QStringLiteral("Data/Tolvik.fv")));
                     },
+                    QStringLiteral("连接数据库失败"), box_style::ok},
+        // Even a link that stays inside the run folder: the database would be written through it.
+        fatal_start{"a_working_database_that_is_a_link",
+                    [](test_program& p) {
+                        unpack_archive(p.path(QStringLiteral("Data/Tolvik.fv")),
+                                       p.path(QStringLiteral("Data/FV-tlk")));
+                        QFile::rename(p.path(working_path), p.path(QStringLiteral("book.mdb")));
+                        QFile::link(p.path(QStringLiteral("book.mdb")), p.path(working_path));
+                    },
                     QStringLiteral("连接数据库失败"), box_style::ok}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -202,6 +214,124 @@ TEST(start_up, cancelling_the_first_login_packs_the_database_and_ends) {
     EXPECT_EQ(query_file(unpacked.filePath(QStringLiteral("Tolvik.mdb")),
                          QStringLiteral("select [用户名] from [用户表]")),
               std::vector<QStringList>{QStringList{admin}});
+}
+
+// The users of the database that an archive holds, unpacked into a folder of its own.
+std::vector<QStringList> users_in_archive(const QString& archive, const QString& entry) {
+    QTemporaryDir unpacked;
+    EXPECT_EQ(unpack_archive(archive, unpacked.path()), 1);
+    return query_file(QDir(unpacked.path()).filePath(entry),
+                      QStringLiteral("select [用户名] from [用户表] order by [编号]"));
+}
+
+// Two stored files whose names differ only in letter case, as an archive holding both leaves
+// them: the exit packs the one that this run opened and worked on, never the other.
+TEST(start_up, the_exit_packs_the_very_file_that_start_up_opened) {
+    test_program program;
+    program.start_logged_in(admin, admin_password);
+    program.discard();
+    ASSERT_TRUE(QFile::copy(program.path(working_path),
+                            program.path(QStringLiteral("Data/FV-tlk/Tolvik.MDB"))));
+
+    program.start_logged_in(admin, admin_password);
+    program.add_user(QStringLiteral("kept"), QStringLiteral("pw"));
+    exit_application(program.ctx());
+
+    EXPECT_EQ(users_in_archive(program.path(QStringLiteral("Data/Tolvik.fv")),
+                               QStringLiteral("Tolvik.mdb")),
+              (std::vector<QStringList>{{admin}, {QStringLiteral("kept")}}));
+    // No spelling stays behind to be taken for the working database at the next start.
+    EXPECT_TRUE(QDir(program.path(QStringLiteral("Data/FV-tlk"))).isEmpty());
+    program.restart();
+    program.start_logged_in(QStringLiteral("kept"), QStringLiteral("pw"));
+}
+
+// The hidden names under which a pack or an unpack writes before renaming.
+QString leave_part_file(const QString& beside) {
+    const QFileInfo target(beside);
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    EXPECT_TRUE(part.open());
+    part.write("half an archive");
+    part.setAutoRemove(false);
+    return part.fileName();
+}
+
+TEST(start_up, removes_the_part_files_that_interrupted_packs_and_unpacks_left) {
+    test_program program;
+    program.start_logged_in(admin, admin_password);
+    program.discard();
+    const QStringList parts{leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
+                            leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
+                            leave_part_file(program.path(working_path))};
+    // Files of the user's own stay, also hidden ones.
+    const QStringList others{program.path(QStringLiteral("Data/.Tolvik.fv.old")),
+                             program.path(QStringLiteral("Data/.notes.XXXXXX")),
+                             program.path(QStringLiteral("Data/FV-tlk/other.mdb"))};
+    for (const QString& other : others) {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    program.start_logged_in(admin, admin_password);
+
+    for (const QString& part : parts) {
+        EXPECT_FALSE(QFile::exists(part)) << part.toStdString();
+    }
+    for (const QString& other : others) {
+        EXPECT_TRUE(QFile::exists(other)) << other.toStdString();
+    }
+}
+
+// A book kept in a synced folder, linked into the run folder.
+TEST(start_up, a_linked_archive_is_packed_into_the_file_it_points_to_and_stays_a_link) {
+    QTemporaryDir synced;
+    test_program program;
+    const QString archive = program.path(QStringLiteral("Data/Tolvik.fv"));
+    const QString book = QDir(synced.path()).filePath(QStringLiteral("Tolvik.fv"));
+    ASSERT_TRUE(QFile::rename(archive, book));
+    ASSERT_TRUE(QFile::link(book, archive));
+
+    program.start_logged_in(admin, admin_password);
+    program.add_user(QStringLiteral("synced"), QStringLiteral("pw"));
+    exit_application(program.ctx());
+
+    EXPECT_TRUE(QFileInfo(archive).isSymLink());
+    EXPECT_EQ(QFileInfo(archive).symLinkTarget(), book);
+    EXPECT_EQ(users_in_archive(book, QStringLiteral("Tolvik.mdb")),
+              (std::vector<QStringList>{{admin}, {QStringLiteral("synced")}}));
+    EXPECT_THAT(QDir(synced.path()).entryList(QDir::Files | QDir::Hidden),
+                ElementsAre(QStringLiteral("Tolvik.fv")));
+    EXPECT_FALSE(QFile::exists(program.path(working_path)));
+}
+
+// A working folder that leads outside the run folder: nothing is unpacked or opened there.
+TEST(start_up, a_working_folder_that_leads_outside_the_run_folder_is_refused) {
+    for (const bool with_database : {false, true}) {
+        QTemporaryDir outside;
+        test_program program;
+        if (with_database) {
+            ASSERT_EQ(
+                unpack_archive(program.path(QStringLiteral("Data/Tolvik.fv")), outside.path()), 1);
+        }
+        const QStringList outside_before =
+            QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        ASSERT_TRUE(QFile::link(outside.path(), program.path(QStringLiteral("Data/FV-tlk"))));
+        program.ui.expect_message(QStringLiteral("连接数据库失败"));
+
+        program.start();
+
+        EXPECT_TRUE(program.ui.program_ended());
+        EXPECT_EQ(program.ui.exit_code(), 0);
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden), outside_before);
+        if (with_database) {
+            EXPECT_TRUE(query_file(QDir(outside.path()).filePath(QStringLiteral("Tolvik.mdb")),
+                                   QStringLiteral("select name from sqlite_master where "
+                                                  "name='用户表'"))
+                            .empty())
+                << "the user table was made outside the run folder";
+        }
+    }
 }
 
 } // namespace

@@ -561,6 +561,30 @@ TEST_P(card_payment_delete, of_two_equal_card_payments_takes_one_card_payment_ro
     }
 }
 
+// The grid still shows a card payment that was deleted since it was filled, with its card
+// payment row; a look-alike card payment and its card payment row stay.
+TEST_P(card_payment_delete, of_a_row_gone_meanwhile_fails_and_deletes_nothing) {
+    add_card_payment("2026-02-03", 40, "加油");
+    add_card_payment("2026-02-03", 40, "加油");
+    refresh_ledger(program.ctx());
+    click_row(program, 1);
+    const qint64 gone = grid().cell_text(1, 10).toLongLong();
+    ASSERT_TRUE(program.execute(QStringLiteral("delete from %1 where [编号]=?")
+                                    .arg(quote_identifier(program.login().tables.ledger)),
+                                {gone}));
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("delete from %1 where [编号]=(select min([编号]) from %1)")
+                            .arg(quote_identifier(program.login().tables.bank_movements))));
+    program.ui.expect_message(confirm_delete, box_answer::yes);
+    program.ui.expect_message(QStringLiteral("删除失败！"));
+
+    trigger(program, QStringLiteral("删除帐目"));
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(ledger_rows().size(), 1u);
+    EXPECT_EQ(bank_rows().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(modes, card_payment_delete,
                          ::testing::Values(mode_case{"shared", table_mode::shared},
                                            mode_case{"per_user", table_mode::per_user}),

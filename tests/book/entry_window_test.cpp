@@ -379,6 +379,41 @@ INSTANTIATE_TEST_SUITE_P(texts, amount_typing,
                                            typing_case{"an_exponent", "1e3", "13"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct box_limit_case {
+    const char* name;
+    const char* box;
+    int column_width;
+};
+
+void PrintTo(const box_limit_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class box_limit : public entry_window_use, public ::testing::WithParamInterface<box_limit_case> {};
+
+// One character more than the column holds is typed; the box keeps what the column can store.
+TEST_P(box_limit, takes_no_more_than_its_column_holds) {
+    const box_limit_case& c = GetParam();
+    entry_form form = open_for_adding();
+    entry_form::choose(form.kind(), card_kind);
+    auto* control = form.control<QWidget>(c.box);
+    auto* combo = qobject_cast<QComboBox*>(control);
+    QLineEdit* box = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(control);
+    ASSERT_NE(box, nullptr);
+    entry_form::retype(box, QString(c.column_width + 1, u'账'));
+    EXPECT_EQ(box->text(), QString(c.column_width, u'账'));
+}
+
+INSTANTIATE_TEST_SUITE_P(boxes, box_limit,
+                         ::testing::Values(box_limit_case{"payment_kind", "组合框_消费方式", 8},
+                                           box_limit_case{"income_category", "组合框_收入科目", 10},
+                                           box_limit_case{"expense_category", "组合框_支出科目",
+                                                          10},
+                                           box_limit_case{"bank", "组合框_银行", 8},
+                                           box_limit_case{"card", "组合框_卡号", 20},
+                                           box_limit_case{"note", "编辑框_说明", 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------------
 // The date.
 

@@ -236,6 +236,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {.expense = "10.01", .note = "rent"},
                      false},
+        balance_case{"cash_expense_under_half_a_cent_without_cash",
+                     {{cash_kind, 0, 5, "debt"}},
+                     {},
+                     "",
+                     {.expense = "0.004", .note = "gum"},
+                     false},
+        balance_case{"cash_expense_under_half_a_cent_within_the_cash",
+                     {wage_of_100_1},
+                     {},
+                     "",
+                     {.expense = "0.004", .note = "gum"},
+                     true},
+        balance_case{
+            "card_expense_under_half_a_cent_on_an_overdrawn_card",
+            {},
+            {{card_1, -5}},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "0.004", .note = "gum"},
+            false},
         balance_case{"an_income_passes_whatever_the_cash",
                      {{cash_kind, 0, 30, "debt"}},
                      {},
@@ -381,6 +400,14 @@ TEST_F(entry_save, an_add_writes_the_row_clears_the_entry_and_shows_the_row_in_t
     form.click_save();
     EXPECT_EQ(ledger_rows().size(), 3u);
     EXPECT_EQ(grid().cell_text(grid().cursor_row(), 7), "bus");
+}
+
+TEST_F(entry_save, a_note_typed_longer_than_its_column_is_cut_and_saved) {
+    entry_form form = open_for_adding();
+    form.enter({.income = "1", .note = QString(41, u'x')});
+    program.ui.expect_message(added);
+    form.click_save();
+    EXPECT_EQ(ledger_rows_with_note(QString(40, u'x')).size(), 1u);
 }
 
 TEST_F(entry_save, a_card_entry_is_added_with_its_card_payment_row) {
@@ -714,13 +741,15 @@ TEST_P(failed_write, changes_nothing) {
     EXPECT_EQ(grid().row_count(), grid_rows);
 }
 
-QString refuse_on_bank_rows(const char* event) {
-    return QStringLiteral("create trigger refuse before %1 on [银行表] "
+QString refuse_on(const char* table, const char* event) {
+    return QStringLiteral("create trigger refuse before %1 on [%2] "
                           "begin select raise(abort, 'refused'); end")
-        .arg(QString::fromLatin1(event));
+        .arg(QString::fromLatin1(event), QString::fromUtf8(table));
 }
 
-const QString forty_one_characters = QString(41, u'x');
+QString refuse_on_bank_rows(const char* event) {
+    return refuse_on("银行表", event);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     statements, failed_write,
@@ -739,16 +768,13 @@ INSTANTIATE_TEST_SUITE_P(
             {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "10", .note = "tv"},
             refuse_on_bank_rows("insert"),
             add_failed},
-        failure_case{"add_whose_ledger_row_is_refused",
-                     {},
-                     "",
-                     {.kind = card_kind,
-                      .bank = icbc,
-                      .card = card_1,
-                      .expense = "10",
-                      .note = forty_one_characters},
-                     "",
-                     add_failed},
+        failure_case{
+            "add_whose_ledger_row_is_refused",
+            {},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "10", .note = "tv"},
+            refuse_on("收支表", "insert"),
+            add_failed},
         failure_case{"card_to_card_whose_card_row_update_is_refused",
                      {{card_kind, 0, 50, "tv", card_1, icbc}},
                      "tv",
@@ -770,8 +796,8 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"modify_whose_ledger_row_is_refused",
                      {{card_kind, 0, 50, "tv", card_1, icbc}},
                      "tv",
-                     {.expense = "40", .note = forty_one_characters},
-                     "",
+                     {.expense = "40"},
+                     refuse_on("收支表", "update"),
                      modify_failed}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ini_case{"keys_in_another_section",
                                "[general]\npassword=abc\nmode=per-user\n", default_password,
                                default_password, table_mode::shared},
+                      ini_case{"empty_values_count_as_missing",
+                               "[database]\npassword=\n[login]\ndefault_admin_password=\"\"\n"
+                               "[tables]\nmode=\n",
+                               default_password, default_password, table_mode::shared},
                       // In the INI dialect a value holding , ; \ or " is written in quotes.
                       ini_case{"quoted_password", "[database]\npassword=\"a,b;c\\\\d\"\n",
                                "a,b;c\\d", default_password, table_mode::shared}),

@@ -9,7 +9,9 @@
 #include "support/book_fixture.h"
 #include "support/typing.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -18,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -513,6 +517,55 @@ TEST_F(query_window_fixture, a_picked_date_is_written_as_date_text) {
     form.find<QDateEdit>("日期框_结束日期")->setDate(QDate(2010, 11, 25));
     EXPECT_EQ(form.text("编辑框_开始日期"), "2009-03-07");
     EXPECT_EQ(form.text("编辑框_结束日期"), "2010-11-25");
+}
+
+// One character more than the ledger column holds is typed; the box keeps what a row can hold.
+// The bank box also looks up cards in the card table, whose bank names take 10 characters.
+TEST_F(query_window_fixture, each_box_takes_no_more_than_its_column_holds) {
+    const std::vector<std::pair<const char*, int>> widths{
+        {"编辑框_开始日期", 10}, {"编辑框_结束日期", 10}, {"组合框_收入科目", 10},
+        {"组合框_支出科目", 10}, {"组合框_银行", 10},     {"组合框_卡号", 20},
+        {"组合框_消费方式", 8},  {"编辑框_说明", 40}};
+    const query_form form = open();
+    for (const auto& [name, width] : widths) {
+        form.type(QString::fromUtf8(name), QString(width + 1, u'9'));
+        EXPECT_EQ(form.text(QString::fromUtf8(name)), QString(width, u'9')) << name;
+    }
+}
+
+// Opens the calendar from the picker's arrow and presses Enter on the day, as a person picks it.
+void pick_date(QDateEdit* picker, const QDate& day) {
+    QStyleOptionComboBox option;
+    option.initFrom(picker);
+    option.editable = true;
+    option.frame = true;
+    const QRect arrow = picker->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxArrow, picker);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible()) << "the calendar did not open";
+    calendar->setSelectedDate(day);
+    QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
+    ASSERT_FALSE(calendar->isVisible()) << "the calendar stayed open";
+}
+
+// The picker opens on today while its box is empty; picking the day it shows must still write it.
+TEST_F(query_window_fixture, a_picked_date_is_written_also_when_the_picker_already_shows_it) {
+    program.os.clock = QDateTime(QDate(2027, 2, 3), QTime(9, 0));
+    const query_form form = open();
+    program.window().show();
+    form.window()->show();
+    for (const char* name : {"开始日期", "结束日期"}) {
+        const QString box = QStringLiteral("编辑框_") + QString::fromUtf8(name);
+        auto* picker = form.find<QDateEdit>(QStringLiteral("日期框_") + QString::fromUtf8(name));
+        pick_date(picker, QDate(2027, 2, 3));
+        EXPECT_EQ(form.text(box), "2027-02-03") << name;
+
+        form.double_click(box);
+        ASSERT_EQ(form.text(box), "");
+        pick_date(picker, QDate(2027, 2, 3));
+        EXPECT_EQ(form.text(box), "2027-02-03") << name << ", picked again after clearing";
+    }
 }
 
 const std::vector<std::pair<QString, QString>> every_field{{"编辑框_开始日期", "2026-01-01"},

@@ -288,6 +288,34 @@ TEST(login_window_hint, shows_the_default_administrator_password_setting_not_the
     EXPECT_EQ(program.login().operator_name, admin);
 }
 
+// The user table holds names and passwords of 10 characters at most.
+TEST(login_window_boxes, take_no_more_than_10_characters) {
+    test_program program;
+    program.start_logged_in(admin, admin_password);
+    re_login(program, [](login_form& form) {
+        form.type_name(QStringLiteral("用户名用户名用户名用户"));
+        form.type_password(QStringLiteral("12345678901"));
+        EXPECT_EQ(form.user_box()->text(), QStringLiteral("用户名用户名用户名用"));
+        EXPECT_EQ(form.password->text(), QStringLiteral("1234567890"));
+        form.click_cancel();
+    });
+}
+
+TEST(login_window_hint, shows_a_default_password_that_looks_like_markup_as_it_stands) {
+    test_program program;
+    program.write_settings(QStringLiteral("[login]\ndefault_admin_password=<b>1</b>\n"));
+    program.start_logged_in(admin, QStringLiteral("<b>1</b>"));
+
+    re_login(program, [](login_form& form) {
+        EXPECT_EQ(form.hint->text(), QStringLiteral("系统管理员初始密码：<b>1</b>"));
+        EXPECT_TRUE(
+            form.hint->textFormat() == Qt::PlainText ||
+            (form.hint->textFormat() == Qt::AutoText && !Qt::mightBeRichText(form.hint->text())));
+        form.log_in({admin, QStringLiteral("<b>1</b>")});
+    });
+    EXPECT_EQ(program.login().operator_name, admin);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Refused logins: one message each, and the window waits for the next try.
 
