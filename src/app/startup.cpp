@@ -42,9 +42,13 @@ bool bring_working_database_into_place(app_context& ctx) {
     return true;
 }
 
-// The working folder, or its nearest folder that exists, lies inside the run folder once every
-// symbolic link is followed: neither the unpack nor the database ever writes elsewhere.
-bool working_folder_is_inside_run_folder(const app_context& ctx) {
+// Neither the unpack nor the database ever writes outside the run folder: the working folder (or
+// its nearest folder that exists) lies inside it once every symbolic link is followed, and the
+// working database is no link that the database would write through.
+bool working_database_stays_inside_run_folder(const app_context& ctx) {
+    if (QFileInfo(resolve_path(ctx.run_folder, program_files::working_database)).isSymLink()) {
+        return false;
+    }
     const QString run_folder = QFileInfo(ctx.run_folder).canonicalFilePath();
     QFileInfo folder(resolve_path(ctx.run_folder, program_files::working_folder));
     while (!folder.exists() && !folder.isRoot()) {
@@ -84,7 +88,7 @@ void start_application(app_context& ctx) {
     ctx.file_dialog_folder = resolve_path(ctx.run_folder, program_files::backup_folder);
     ctx.login.start_time_text = ctx.os.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
-    if (!working_folder_is_inside_run_folder(ctx)) {
+    if (!working_database_stays_inside_run_folder(ctx)) {
         end_with_message(ctx, QStringLiteral("连接数据库失败"));
         return;
     }
@@ -93,12 +97,10 @@ void start_application(app_context& ctx) {
         return;
     }
     // Opened under the name the file is stored with, whatever its letter case; that one path is
-    // kept for the pack. A working database that is a symbolic link would let the program write
-    // wherever the link points.
+    // kept for the pack.
     const std::optional<QString> working =
         find_file(ctx.run_folder, program_files::working_database);
-    if (!working || QFileInfo(*working).isSymLink() ||
-        !ctx.数据库连接1.open(*working, ctx.config.database_password)) {
+    if (!working || !ctx.数据库连接1.open(*working, ctx.config.database_password)) {
         end_with_message(ctx, QStringLiteral("连接数据库失败"));
         return;
     }

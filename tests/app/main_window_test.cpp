@@ -193,6 +193,9 @@ TEST_F(main_window_layout, the_totals_stay_under_their_columns_when_the_grid_scr
     expect_aligned("a column widened by hand");
     ledger.horizontalScrollBar()->setValue(ledger.horizontalScrollBar()->maximum());
     expect_aligned("scrolled to the end");
+    program.window().resize(820, 500);
+    ASSERT_GT(ledger.horizontalScrollBar()->value(), 0);
+    expect_aligned("the window widened while scrolled");
     ledger.horizontalScrollBar()->setValue(0);
     expect_aligned("scrolled back");
 }

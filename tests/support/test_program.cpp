@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "core/ledger_grid.h"
 #include "core/schema.h"
+#include "core/spaces.h"
 #include "platform/password_hash.h"
 #include "platform/record_set.h"
 #include "platform/settings.h"
@@ -78,7 +79,7 @@ void test_program::start_logged_in(const QString& name, const QString& password)
     script_login(name, password);
     start();
     ASSERT_FALSE(ui.program_ended());
-    ASSERT_EQ(login().operator_name, QString(name).remove(u' '));
+    ASSERT_EQ(login().operator_name, remove_all_spaces(name));
 }
 
 void test_program::seed_users(const std::vector<std::pair<QString, QString>>& users_and_passwords) {
