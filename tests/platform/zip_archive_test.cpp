@@ -178,6 +178,71 @@ TEST_F(zip_archive, pack_over_an_existing_archive_replaces_it_and_leaves_no_temp
     EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "new book");
 }
 
+// An archive kept elsewhere (a synced folder) and linked in, by an absolute or a relative link, or
+// through a chain of two links.
+struct linked_archive_case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links; // link, what it points to
+};
+
+void PrintTo(const linked_archive_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class linked_archive : public zip_archive,
+                       public ::testing::WithParamInterface<linked_archive_case> {};
+
+TEST_P(linked_archive, is_replaced_behind_the_link_which_stays) {
+    write_bytes(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), "old book");
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("synced"))));
+    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")),
+                        path(QStringLiteral("synced/Tolvik.fv"))),
+              1);
+    for (const auto& [link, target] : GetParam().links) {
+        const QString to = QString::fromUtf8(target);
+        ASSERT_TRUE(
+            QFile::link(to.startsWith(u'/') ? path(to.mid(1)) : to, path(QString::fromUtf8(link))));
+    }
+    const QStringList before = everything_under(folder.path());
+    write_bytes(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), "new book");
+
+    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")),
+                        path(QStringLiteral("Data/Tolvik.fv"))),
+              1);
+
+    EXPECT_EQ(everything_under(folder.path()), before) << "no file more, no link replaced";
+    for (const auto& [link, target] : GetParam().links) {
+        EXPECT_TRUE(QFileInfo(path(QString::fromUtf8(link))).isSymLink()) << link;
+    }
+    ASSERT_EQ(unpack_archive(path(QStringLiteral("synced/Tolvik.fv")), path(QStringLiteral("out"))),
+              1);
+    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "new book");
+}
+
+// A target written "/x" stands for the absolute path of x in the test folder.
+INSTANTIATE_TEST_SUITE_P(
+    links, linked_archive,
+    ::testing::Values(linked_archive_case{"absolute", {{"Data/Tolvik.fv", "/synced/Tolvik.fv"}}},
+                      linked_archive_case{"relative", {{"Data/Tolvik.fv", "../synced/Tolvik.fv"}}},
+                      linked_archive_case{"chain",
+                                          {{"synced/current.fv", "Tolvik.fv"},
+                                           {"Data/Tolvik.fv", "../synced/current.fv"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(zip_archive, part_files_beside_a_file_are_removed_and_nothing_else) {
+    const QStringList kept{"Data/Tolvik.fv", "Data/.Tolvik.fv.old", "Data/.Tolvik.fv.abcdefg",
+                           "Data/.Other.fv.abcdef", "Data/Tolvik.fv.abcdef"};
+    for (const QString& name :
+         kept + QStringList{"Data/.Tolvik.fv.abcdef", "Data/.TOLVIK.FV.XyZabc"}) {
+        write_bytes(path(name), "x");
+    }
+    remove_part_files(path(QStringLiteral("Data/Tolvik.fv")));
+    QStringList expected = kept;
+    expected << "Data";
+    expected.sort();
+    EXPECT_EQ(everything_under(folder.path()), expected);
+}
+
 struct pack_failure {
     const char* name;
     const char* source;
