@@ -45,6 +45,9 @@ struct app_context {
     hash_cost password_hash_cost = hash_cost::interactive;
     // The initial folder of the file dialog 通用对话框1.
     QString file_dialog_folder;
+    // The name of the account last picked in the user accounts window. It outlives the window for
+    // the whole run: modify and delete refuse while it names the administrator.
+    QString selected_user_name;
 
     main_frame* frame = nullptr;
     ledger_grid* grid = nullptr;
