@@ -374,7 +374,7 @@ TEST(user_accounts_window, an_added_user_logs_in_at_once_with_the_typed_password
     start_with_accounts(program);
     program.ui.expect_message(added_message);
     with_accounts_window(program, [](accounts_form& form) {
-        form.fill(QStringLiteral("carl"), QStringLiteral("c pw1"));
+        form.fill(QStringLiteral("carl"), QStringLiteral("cpw1"));
         form.click(form.add);
     });
 
