@@ -12,6 +12,8 @@
 #include "core/ledger_view.h"
 #include "query/query_window.h"
 #include "users/login_window.h"
+#include "users/password_window.h"
+#include "users/user_accounts_window.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -107,7 +109,8 @@ void main_window::build_menu_bar() {
     };
 
     QMenu* settings = add_menu(QStringLiteral("系统设置"));
-    add_item(settings, QStringLiteral("用户设置"), false);
+    connect(add_item(settings, QStringLiteral("用户设置"), true), &QAction::triggered, this,
+            [this] { open_user_accounts_window(m_ctx); });
     settings->addSeparator();
     add_item(settings, QStringLiteral("初始现金户"), false);
     settings->addSeparator();
@@ -119,7 +122,8 @@ void main_window::build_menu_bar() {
     QMenu* login = add_menu(QStringLiteral("登录设置"));
     重新登录 = add_item(login, QStringLiteral("重新登录"), true);
     connect(重新登录, &QAction::triggered, this, [this] { log_in_again(m_ctx); });
-    add_item(login, QStringLiteral("修改密码"), false);
+    connect(add_item(login, QStringLiteral("修改密码"), true), &QAction::triggered, this,
+            [this] { open_password_window(m_ctx); });
 
     QMenu* banks = add_menu(QStringLiteral("银行信息"));
     add_item(banks, QStringLiteral("银行类别"), false);

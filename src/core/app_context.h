@@ -48,6 +48,9 @@ struct app_context {
     // The working database as start-up found and opened it: the one file that provisioning opens
     // again and the pack writes into the archive and deletes, whatever other spellings exist.
     QString working_database_path;
+    // The name of the account last picked in the user accounts window. It outlives the window for
+    // the whole run: modify and delete refuse while it names the administrator.
+    QString selected_user_name;
 
     main_frame* frame = nullptr;
     ledger_grid* grid = nullptr;

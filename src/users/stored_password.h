@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/password_hash.h"
+
+#include <QString>
+
+namespace fenvara {
+
+// A password may hold at most this many characters once its spaces are removed. The column keeps
+// a hash, so the limit is tested here on the text that is hashed, not by the database.
+inline constexpr int password_width = 10;
+
+// What the user table keeps for a typed password: the hash of the text with every space removed.
+// "" when that text is longer than password_width or the hash could not be made; the caller
+// reports this as its failed statement.
+QString stored_password_hash(const QString& typed, hash_cost cost);
+
+} // namespace fenvara
