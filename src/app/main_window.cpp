@@ -7,6 +7,9 @@
 #include "app/rollup_menu.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
+#include "banks/bank_card_window.h"
+#include "banks/cash_initial_window.h"
+#include "book/category_windows.h"
 #include "core/app_context.h"
 #include "core/browse_steps.h"
 #include "core/ledger_view.h"
@@ -107,7 +110,8 @@ void main_window::build_menu_bar() {
     QMenu* settings = add_menu(QStringLiteral("系统设置"));
     add_item(settings, QStringLiteral("用户设置"), false);
     settings->addSeparator();
-    add_item(settings, QStringLiteral("初始现金户"), false);
+    connect(add_item(settings, QStringLiteral("初始现金户"), true), &QAction::triggered, this,
+            [this] { open_cash_initial_window(m_ctx); });
     settings->addSeparator();
     add_item(settings, QStringLiteral("备份数据库"), false);
     add_item(settings, QStringLiteral("恢复数据库"), false);
@@ -120,12 +124,15 @@ void main_window::build_menu_bar() {
     add_item(login, QStringLiteral("修改密码"), false);
 
     QMenu* banks = add_menu(QStringLiteral("银行信息"));
-    add_item(banks, QStringLiteral("银行类别"), false);
+    connect(add_item(banks, QStringLiteral("银行类别"), true), &QAction::triggered, this,
+            [this] { open_bank_card_window(m_ctx); });
     add_item(banks, QStringLiteral("银行存取款"), false);
 
     QMenu* categories = add_menu(QStringLiteral("科目录入"));
-    add_item(categories, QStringLiteral("收入科目"), false);
-    add_item(categories, QStringLiteral("支出科目"), false);
+    connect(add_item(categories, QStringLiteral("收入科目"), true), &QAction::triggered, this,
+            [this] { open_income_category_window(m_ctx); });
+    connect(add_item(categories, QStringLiteral("支出科目"), true), &QAction::triggered, this,
+            [this] { open_expense_category_window(m_ctx); });
 
     QMenu* batch = add_menu(QStringLiteral("批量操作"));
     add_item(batch, QStringLiteral("批量添加"), false);
