@@ -9,6 +9,7 @@
 #include "app/toolbar.h"
 #include "banks/bank_card_window.h"
 #include "banks/cash_initial_window.h"
+#include "banks/deposit_window.h"
 #include "book/category_windows.h"
 #include "core/app_context.h"
 #include "core/browse_steps.h"
@@ -126,7 +127,8 @@ void main_window::build_menu_bar() {
     QMenu* banks = add_menu(QStringLiteral("银行信息"));
     connect(add_item(banks, QStringLiteral("银行类别"), true), &QAction::triggered, this,
             [this] { open_bank_card_window(m_ctx); });
-    add_item(banks, QStringLiteral("银行存取款"), false);
+    connect(add_item(banks, QStringLiteral("银行存取款"), true), &QAction::triggered, this,
+            [this] { open_deposit_window(m_ctx); });
 
     QMenu* categories = add_menu(QStringLiteral("科目录入"));
     connect(add_item(categories, QStringLiteral("收入科目"), true), &QAction::triggered, this,
