@@ -424,6 +424,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"银行卡中的余额不足！", box_answer::ok}},
                     {},
                     {}},
+        record_case{"a_negative_withdrawal",
+                    action::withdrawal,
+                    icbc,
+                    "6222",
+                    "-5",
+                    "",
+                    "取款到现金户",
+                    {{"请输入要交易的现金数目！", box_answer::ok}},
+                    {},
+                    {}},
         record_case{"a_withdrawal_without_its_type",
                     action::withdrawal,
                     icbc,
@@ -609,6 +619,17 @@ TEST_F(deleting, an_initial_value_goes_without_touching_the_book) {
         EXPECT_THAT(form.column(6), ElementsAre("100.1"));
     });
     EXPECT_EQ(program.query(QStringLiteral("select * from [收支表]")), ledger_before);
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [银行表]"))[0][0], "2");
+}
+
+TEST_F(deleting, a_row_gone_meanwhile_is_no_row_to_delete) {
+    work([&](deposit_form& form) {
+        click_grid_row(form.grid(), 1);
+        ASSERT_TRUE(program.execute(QStringLiteral("delete from [银行表] where [编号]=10")));
+        program.ui.expect_message(QStringLiteral("请选择要删除的行！"));
+        form.click("透明标签5");
+        EXPECT_EQ(form.grid().data_row_count(), 2) << "the grid is not filled again";
+    });
     EXPECT_EQ(program.query(QStringLiteral("select count(*) from [银行表]"))[0][0], "2");
 }
 
