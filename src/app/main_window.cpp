@@ -7,6 +7,10 @@
 #include "app/rollup_menu.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
+#include "banks/bank_card_window.h"
+#include "banks/cash_initial_window.h"
+#include "banks/deposit_window.h"
+#include "book/category_windows.h"
 #include "core/app_context.h"
 #include "core/browse_steps.h"
 #include "core/ledger_view.h"
@@ -112,7 +116,8 @@ void main_window::build_menu_bar() {
     connect(add_item(settings, QStringLiteral("用户设置"), true), &QAction::triggered, this,
             [this] { open_user_accounts_window(m_ctx); });
     settings->addSeparator();
-    add_item(settings, QStringLiteral("初始现金户"), false);
+    connect(add_item(settings, QStringLiteral("初始现金户"), true), &QAction::triggered, this,
+            [this] { open_cash_initial_window(m_ctx); });
     settings->addSeparator();
     add_item(settings, QStringLiteral("备份数据库"), false);
     add_item(settings, QStringLiteral("恢复数据库"), false);
@@ -126,12 +131,16 @@ void main_window::build_menu_bar() {
             [this] { open_password_window(m_ctx); });
 
     QMenu* banks = add_menu(QStringLiteral("银行信息"));
-    add_item(banks, QStringLiteral("银行类别"), false);
-    add_item(banks, QStringLiteral("银行存取款"), false);
+    connect(add_item(banks, QStringLiteral("银行类别"), true), &QAction::triggered, this,
+            [this] { open_bank_card_window(m_ctx); });
+    connect(add_item(banks, QStringLiteral("银行存取款"), true), &QAction::triggered, this,
+            [this] { open_deposit_window(m_ctx); });
 
     QMenu* categories = add_menu(QStringLiteral("科目录入"));
-    add_item(categories, QStringLiteral("收入科目"), false);
-    add_item(categories, QStringLiteral("支出科目"), false);
+    connect(add_item(categories, QStringLiteral("收入科目"), true), &QAction::triggered, this,
+            [this] { open_income_category_window(m_ctx); });
+    connect(add_item(categories, QStringLiteral("支出科目"), true), &QAction::triggered, this,
+            [this] { open_expense_category_window(m_ctx); });
 
     QMenu* batch = add_menu(QStringLiteral("批量操作"));
     add_item(batch, QStringLiteral("批量添加"), false);

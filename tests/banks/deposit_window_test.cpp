@@ -1,0 +1,682 @@
+// The deposit window as a person uses it: opened from the menu 银行信息, banks and cards chosen,
+// amounts typed, the action labels clicked; then the bank movement table, the mirror rows in the
+// book, the cash table and the grid are checked.
+
+#include "banks/deposit_window.h"
+#include "core/ledger_view.h"
+#include "core/small_grid.h"
+#include "support/accessibility.h"
+#include "support/book_fixture.h"
+#include "support/small_grid_clicks.h"
+#include "support/typing.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace fenvara::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+const QString ann = QStringLiteral("ann");
+const QString bo = QStringLiteral("bo");
+const QString icbc = QStringLiteral("工行");
+const QString ccb = QStringLiteral("建行");
+const QString today = QStringLiteral("2026-12-14");
+
+class deposit_form {
+public:
+    explicit deposit_form(QDialog& window) : window(window) {}
+
+    template <typename Control> Control* find(const char* name) const {
+        auto* control = window.findChild<Control*>(QString::fromUtf8(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    small_grid& grid() const { return *find<small_grid>("高级表格1"); }
+    QComboBox* bank() const { return find<QComboBox>("组合框_银行"); }
+    QComboBox* card() const { return find<QComboBox>("组合框_卡号"); }
+    QComboBox* deposit_type() const { return find<QComboBox>("组合框_存款类别"); }
+    QComboBox* withdrawal_type() const { return find<QComboBox>("组合框_取款类别"); }
+    QLineEdit* deposit() const { return find<QLineEdit>("编辑框_存款"); }
+    QLineEdit* withdrawal() const { return find<QLineEdit>("编辑框_取款"); }
+    QLineEdit* initial_value() const { return find<QLineEdit>("编辑框_初始值"); }
+    QLineEdit* balance() const { return find<QLineEdit>("编辑框_结余"); }
+
+    void click(const char* label) const { QTest::mouseClick(find<QLabel>(label), Qt::LeftButton); }
+    static void retype(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        type_text(box, text);
+    }
+    static void retype(QComboBox* combo, const QString& text) { retype(combo->lineEdit(), text); }
+    // Opens the list, moves to the item and presses Enter.
+    static void choose(QComboBox* combo, const QString& text) {
+        const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        list->setCurrentIndex(combo->model()->index(index, combo->modelColumn()));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    static QStringList items(const QComboBox* combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) {
+            texts << combo->itemText(i);
+        }
+        return texts;
+    }
+    // Bank, card, deposit, withdrawal and balance boxes.
+    QStringList boxes() const {
+        return {bank()->currentText(), card()->currentText(), deposit()->text(),
+                withdrawal()->text(), balance()->text()};
+    }
+    // One column of the data rows.
+    QStringList column(int column) const {
+        QStringList texts;
+        for (int row = 1; row <= grid().data_row_count(); ++row) {
+            texts << grid().cell_text(row, column);
+        }
+        return texts;
+    }
+
+    QDialog& window;
+};
+
+// ann's book holds a cash income of 500; the card 6222 of 工行 has ann's initial value of 300 and
+// bo's withdrawal of 50; the card 6223 ann's initial value of 100.1.
+class deposit_test : public ::testing::Test {
+protected:
+    void SetUp() override { start(false); }
+
+    void start(bool per_user) {
+        if (per_user) {
+            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+        }
+        start_with_users(program, {ann, bo}, ann);
+        m_prefix = per_user ? ann : QString();
+        for (const auto& [bank, card] :
+             std::vector<std::pair<QString, QString>>{{ccb, QStringLiteral("4367")},
+                                                      {icbc, QStringLiteral("6222")},
+                                                      {icbc, QStringLiteral("6223")}}) {
+            ASSERT_TRUE(
+                program.execute(QStringLiteral("insert into \"%1\" ([银行],[卡号]) values (?,?)")
+                                    .arg(table("银行信息表")),
+                                {bank, card}));
+        }
+        program.add_ledger_row(table("收支表"), QStringLiteral("2026-12-01"),
+                               QStringLiteral("现金消费"), 500, 0, ann, QStringLiteral("wage"));
+        move(QStringLiteral("2026-12-02"), icbc, QStringLiteral("6222"), 300, 0, 300,
+             QStringLiteral("初始值"), ann);
+        move(QStringLiteral("2026-11-30"), icbc, QStringLiteral("6222"), 0, 50, -50,
+             QStringLiteral("取款到外帐户"), bo);
+        move(QStringLiteral("2026-12-03"), icbc, QStringLiteral("6223"), 100.1f, 0, 100.1f,
+             QStringLiteral("初始值"), ann);
+        refresh_ledger(program.ctx());
+    }
+
+    QString table(const char* plain) const { return m_prefix + QString::fromUtf8(plain); }
+
+    void move(const QString& date, const QString& bank, const QString& card, float in, float out,
+              float net, const QString& note, const QString& operator_name) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into \"%1\" ([日期],[银行],[卡号],[存款],[取款],[结余],[说明],"
+                           "[操作员]) values (?,?,?,?,?,?,?,?)")
+                .arg(table("银行表")),
+            {date, bank, card, real32{in}, real32{out}, real32{net}, note, operator_name}));
+    }
+
+    // The rows written today, which the window writes.
+    std::vector<QStringList> new_bank_rows() {
+        return program.query(
+            QStringLiteral("select [日期],[银行],[卡号],[存款],[取款],[结余],[说明],[操作员] "
+                           "from \"%1\" where [日期]=? order by [编号]")
+                .arg(table("银行表")),
+            {today});
+    }
+    std::vector<QStringList> new_ledger_rows() {
+        return program.query(
+            QStringLiteral(
+                "select [日期],[消费方式],[收入],[支出],[结余],[银行],[卡号],[操作员],"
+                "[说明],[收入科目],[支出科目] from \"%1\" where [日期]=? order by [编号]")
+                .arg(table("收支表")),
+            {today});
+    }
+    QString cash_of_ann() {
+        return program.query(QStringLiteral("select [结余] from \"%1\" where [操作员]='ann'")
+                                 .arg(table("现金表")))[0][0];
+    }
+
+    void work(const std::function<void(deposit_form&)>& steps) {
+        bool opened = false;
+        program.ui.on_modal(QStringLiteral("deposit_window"), [&](QDialog& window) {
+            opened = true;
+            deposit_form form(window);
+            steps(form);
+            form.click("透明标签7");
+        });
+        auto* item = program.window().findChild<QAction*>(QStringLiteral("银行存取款"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        EXPECT_TRUE(opened);
+    }
+
+    test_program program;
+
+private:
+    QString m_prefix;
+};
+
+TEST_F(deposit_test, opens_on_the_operators_movements_with_a_total_row) {
+    work([&](deposit_form& form) {
+        EXPECT_EQ(form.window.windowTitle(), "银行存取款");
+        EXPECT_THAT(nameless_controls(form.window), IsEmpty());
+        small_grid& grid = form.grid();
+        EXPECT_THAT(grid_column_texts(grid, 1),
+                    ElementsAre("日期", "2026-12-02", "2026-12-03", "合计："));
+        EXPECT_EQ(grid.cell_text(0, 0), "编号");
+        EXPECT_EQ(grid.cell_text(0, 8), "操作员");
+        EXPECT_EQ(grid.column_width(0), 0);
+        EXPECT_EQ(grid.column_width(3), 190);
+        EXPECT_EQ(grid.column_width(8), 0);
+        EXPECT_THAT(form.column(7), ElementsAre("初始值", "初始值"));
+        EXPECT_THAT(form.column(8), ElementsAre("", ""));
+        const int totals = grid.row_count() - 1;
+        EXPECT_TRUE(grid.has_totals_row());
+        EXPECT_EQ(grid.cell_text(totals, 0), "");
+        EXPECT_EQ(grid.cell_text(totals, 2), "2");
+        EXPECT_EQ(grid.cell_text(totals, 3), "2");
+        EXPECT_EQ(grid.cell_text(totals, 4), "400.1");
+        EXPECT_EQ(grid.cell_text(totals, 5), "0");
+        EXPECT_EQ(grid.cell_text(totals, 6), "400.10");
+        EXPECT_EQ(grid.cursor_row(), totals);
+        EXPECT_EQ(grid.cursor_column(), 1);
+        EXPECT_THAT(form.boxes(), ElementsAre("", "", "", "", ""));
+        EXPECT_EQ(form.find<QDateEdit>("日期框_存取款日期")->date(), QDate(2026, 12, 14));
+        EXPECT_THAT(deposit_form::items(form.bank()), ElementsAre(icbc, ccb));
+        EXPECT_EQ(form.bank()->itemData(0).toInt(), 15);
+        EXPECT_THAT(deposit_form::items(form.deposit_type()),
+                    ElementsAre("现金户存入", "外帐户存入"));
+        EXPECT_THAT(deposit_form::items(form.withdrawal_type()),
+                    ElementsAre("取款到现金户", "取款到外帐户"));
+        EXPECT_EQ(form.deposit_type()->currentText(), "");
+        EXPECT_EQ(form.withdrawal_type()->currentText(), "");
+        EXPECT_EQ(form.bank()->lineEdit()->maxLength(), 10);
+        EXPECT_EQ(form.card()->lineEdit()->maxLength(), 20);
+    });
+}
+
+TEST_F(deposit_test, a_click_on_a_row_shows_it_and_on_the_header_or_total_row_clears_the_boxes) {
+    work([&](deposit_form& form) {
+        click_grid_row(form.grid(), 1);
+        EXPECT_THAT(form.boxes(), ElementsAre(icbc, "6222", "300", "0", "300"));
+        EXPECT_EQ(form.find<QDateEdit>("日期框_存取款日期")->date(), QDate(2026, 12, 2));
+        click_grid_row(form.grid(), 3);
+        EXPECT_THAT(form.boxes(), ElementsAre("", "", "", "", ""));
+        click_grid_row(form.grid(), 2);
+        click_grid_header(form.grid());
+        EXPECT_THAT(form.boxes(), ElementsAre("", "", "", "", ""));
+    });
+}
+
+TEST_F(deposit_test, the_balance_box_follows_the_amount_boxes) {
+    work([&](deposit_form& form) {
+        deposit_form::retype(form.deposit(), QStringLiteral("100"));
+        EXPECT_EQ(form.balance()->text(), "100");
+        deposit_form::retype(form.withdrawal(), QStringLiteral("5"));
+        EXPECT_EQ(form.balance()->text(), "95");
+        deposit_form::retype(form.initial_value(), QStringLiteral("20"));
+        EXPECT_EQ(form.balance()->text(), "15");
+    });
+}
+
+TEST_F(deposit_test, a_chosen_bank_lists_its_cards_and_a_chosen_card_its_movements_and_balance) {
+    work([&](deposit_form& form) {
+        deposit_form::choose(form.bank(), icbc);
+        EXPECT_THAT(deposit_form::items(form.card()), ElementsAre("6222", "6223"));
+        deposit_form::choose(form.card(), QStringLiteral("6222"));
+        // The grid lists ann's movements of the card; the balance counts bo's too.
+        EXPECT_THAT(form.column(6), ElementsAre("300"));
+        EXPECT_EQ(form.balance()->text(), "250");
+
+        // Typing a bank clears the card list; a double click clears the boxes.
+        type_text(form.bank()->lineEdit(), QStringLiteral("x"));
+        EXPECT_THAT(deposit_form::items(form.card()), IsEmpty());
+        EXPECT_EQ(form.card()->currentText(), "");
+        deposit_form::choose(form.bank(), icbc);
+        deposit_form::choose(form.card(), QStringLiteral("6223"));
+        QTest::mouseDClick(form.card()->lineEdit(), Qt::LeftButton);
+        EXPECT_EQ(form.card()->currentText(), "");
+        EXPECT_EQ(form.bank()->currentText(), "");
+        EXPECT_EQ(deposit_form::items(form.card()).size(), 2) << "the card list stays";
+        deposit_form::choose(form.bank(), icbc);
+        QTest::mouseDClick(form.bank()->lineEdit(), Qt::LeftButton);
+        EXPECT_EQ(form.bank()->currentText(), "");
+        EXPECT_THAT(deposit_form::items(form.card()), IsEmpty());
+    });
+}
+
+TEST_F(deposit_test, the_administrator_is_refused) {
+    program.script_login(admin, admin_password);
+    program.window().重新登录->trigger();
+    program.ui.expect_message(QStringLiteral("【系统管理员】不可以操作银行存取款业务！"));
+    program.window().findChild<QAction*>(QStringLiteral("银行存取款"))->trigger();
+    EXPECT_TRUE(program.ui.all_used());
+}
+
+enum class action { deposit, withdrawal, initial_value };
+
+struct record_case {
+    const char* name;
+    action kind;
+    QString bank;
+    QString card;
+    QString amount;
+    QString deposit_type;
+    QString withdrawal_type;
+    std::vector<std::pair<QString, box_answer>> messages;
+    std::vector<QStringList> bank_rows;   // written today
+    std::vector<QStringList> ledger_rows; // written today
+    QString cash_after = QStringLiteral("500");
+};
+
+void PrintTo(const record_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class recording : public deposit_test, public ::testing::WithParamInterface<record_case> {};
+
+TEST_P(recording, writes_the_movement_with_its_mirror_row_or_nothing) {
+    const record_case& c = GetParam();
+    work([&](deposit_form& form) {
+        deposit_form::retype(form.bank(), c.bank);
+        deposit_form::retype(form.card(), c.card);
+        deposit_form::retype(form.deposit_type(), c.deposit_type);
+        deposit_form::retype(form.withdrawal_type(), c.withdrawal_type);
+        QLineEdit* amount = c.kind == action::deposit      ? form.deposit()
+                            : c.kind == action::withdrawal ? form.withdrawal()
+                                                           : form.initial_value();
+        deposit_form::retype(amount, c.amount);
+        for (const auto& [text, answer] : c.messages) {
+            program.ui.expect_message(text, answer);
+        }
+        form.click(c.kind == action::deposit      ? "透明标签_点我存款"
+                   : c.kind == action::withdrawal ? "透明标签_点我取款"
+                                                  : "透明标签_点我设置初始值");
+        if (!c.bank_rows.empty()) {
+            // The operator's movements again, the boxes cleared.
+            EXPECT_THAT(form.column(8), ::testing::Each(""));
+            EXPECT_EQ(form.grid().data_row_count(), 3);
+            EXPECT_THAT(form.boxes(), ElementsAre("", "", "", "", ""));
+        }
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(new_bank_rows(), c.bank_rows);
+    EXPECT_EQ(new_ledger_rows(), c.ledger_rows);
+    EXPECT_EQ(cash_of_ann(), c.cash_after);
+}
+
+const QString deposit_question_200 =
+    QStringLiteral("确认要将 200 元现金存入【工行】卡号为[6222]的帐户吗？");
+const std::pair<QString, box_answer> yes_to_deposit_200{deposit_question_200, box_answer::yes};
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, recording,
+    ::testing::Values(
+        record_case{"a_deposit_from_the_cash_account",
+                    action::deposit,
+                    icbc,
+                    "6222",
+                    "200",
+                    "现金户存入",
+                    "",
+                    {yes_to_deposit_200, {"存款成功！", box_answer::ok}},
+                    {{today, icbc, "6222", "200", "0", "200", "现金户存入", ann}},
+                    {{today, "存款", "0", "200", "-200", icbc, "6222", ann, "存入银行", "", ""}},
+                    "300"},
+        record_case{"a_type_and_bank_typed_with_blanks_are_the_same",
+                    action::deposit,
+                    QStringLiteral("工 行"),
+                    "6222",
+                    "200",
+                    " 现金户存入",
+                    "",
+                    {yes_to_deposit_200, {"存款成功！", box_answer::ok}},
+                    {{today, icbc, "6222", "200", "0", "200", "现金户存入", ann}},
+                    {{today, "存款", "0", "200", "-200", icbc, "6222", ann, "存入银行", "", ""}},
+                    "300"},
+        record_case{"a_deposit_beyond_the_cash",
+                    action::deposit,
+                    icbc,
+                    "6222",
+                    "500.01",
+                    "现金户存入",
+                    "",
+                    {{"现金余额不足！", box_answer::ok}},
+                    {},
+                    {}},
+        record_case{"a_deposit_from_outside_needs_no_cash",
+                    action::deposit,
+                    icbc,
+                    "6222",
+                    "600",
+                    "外帐户存入",
+                    "取款到现金户",
+                    {{"确认要将 600 元现金存入【工行】卡号为[6222]的帐户吗？", box_answer::yes},
+                     {"存款成功！", box_answer::ok}},
+                    {{today, icbc, "6222", "600", "0", "600", "外帐户存入", ann}},
+                    {}},
+        record_case{"a_negative_deposit",
+                    action::deposit,
+                    icbc,
+                    "6222",
+                    "-5",
+                    "外帐户存入",
+                    "",
+                    {{"请输入要交易的现金数目！", box_answer::ok}},
+                    {},
+                    {}},
+        record_case{"a_withdrawal_of_the_whole_card_balance_into_cash",
+                    action::withdrawal,
+                    icbc,
+                    "6223",
+                    "100.1",
+                    "",
+                    "取款到现金户",
+                    {{"确认要将 100.1 元现金从【工行】卡号为[6223]的帐户取出吗？", box_answer::yes},
+                     {"取款成功！", box_answer::ok}},
+                    {{today, icbc, "6223", "0", "100.1", "-100.1", "取款到现金户", ann}},
+                    {{today, "取款", "100.1", "0", "100.1", icbc, "6223", ann, "银行提现", "", ""}},
+                    "600.1"},
+        record_case{"a_withdrawal_a_cent_beyond_the_card_balance",
+                    action::withdrawal,
+                    icbc,
+                    "6223",
+                    "100.11",
+                    "",
+                    "取款到外帐户",
+                    {{"银行卡中的余额不足！", box_answer::ok}},
+                    {},
+                    {}},
+        record_case{"a_withdrawal_counts_every_operators_movements_of_the_card",
+                    action::withdrawal,
+                    icbc,
+                    "6222",
+                    "250.01",
+                    "",
+                    "取款到外帐户",
+                    {{"银行卡中的余额不足！", box_answer::ok}},
+                    {},
+                    {}},
+        record_case{"a_negative_withdrawal",
+                    action::withdrawal,
+                    icbc,
+                    "6222",
+                    "-5",
+                    "",
+                    "取款到现金户",
+                    {{"请输入要交易的现金数目！", box_answer::ok}},
+                    {},
+                    {}},
+        record_case{"a_withdrawal_without_its_type",
+                    action::withdrawal,
+                    icbc,
+                    "6222",
+                    "5",
+                    "现金户存入",
+                    "",
+                    {{"请选择取款的类别！", box_answer::ok}},
+                    {},
+                    {}},
+        record_case{
+            "a_negative_initial_value",
+            action::initial_value,
+            ccb,
+            "4367",
+            "-20",
+            "",
+            "",
+            {{"确认要将 -20 元现金初始值存入【建行】卡号为[4367]的帐户吗？", box_answer::yes},
+             {"初始值设置成功！", box_answer::ok}},
+            {{today, ccb, "4367", "-20", "0", "-20", "初始值", ann}},
+            {}},
+        record_case{"no_bank",
+                    action::initial_value,
+                    "",
+                    "4367",
+                    "20",
+                    "",
+                    "",
+                    {{"请选择发生业务的银行名称？", box_answer::ok}},
+                    {},
+                    {}},
+        record_case{"no_card",
+                    action::deposit,
+                    icbc,
+                    "",
+                    "20",
+                    "现金户存入",
+                    "",
+                    {{"请选择发生业务的卡号号码？", box_answer::ok}},
+                    {},
+                    {}},
+        record_case{"answered_no",
+                    action::deposit,
+                    icbc,
+                    "6222",
+                    "200",
+                    "现金户存入",
+                    "",
+                    {{deposit_question_200, box_answer::no}},
+                    {},
+                    {}},
+        // 银行表 holds ten characters of a bank, the book eight: the mirror row cannot be written.
+        record_case{"a_bank_too_long_for_the_mirror_row",
+                    action::deposit,
+                    QStringLiteral("中国工商银行北京分"),
+                    "6222",
+                    "200",
+                    "现金户存入",
+                    "",
+                    {{"确认要将 200 元现金存入【中国工商银行北京分】卡号为[6222]的帐户吗？",
+                      box_answer::yes},
+                     {"存款失败！", box_answer::ok}},
+                    {},
+                    {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class deleting : public deposit_test {
+protected:
+    // Records a deposit of 100 from the cash account onto 工行 6222.
+    void deposit_100(deposit_form& form) {
+        deposit_form::retype(form.bank(), icbc);
+        deposit_form::retype(form.card(), QStringLiteral("6222"));
+        deposit_form::retype(form.deposit_type(), QStringLiteral("现金户存入"));
+        deposit_form::retype(form.deposit(), QStringLiteral("100"));
+        program.ui.expect_message(
+            QStringLiteral("确认要将 100 元现金存入【工行】卡号为[6222]的帐户吗？"),
+            box_answer::yes);
+        program.ui.expect_message(QStringLiteral("存款成功！"));
+        form.click("透明标签_点我存款");
+    }
+
+    int row_with(deposit_form& form, const QString& type, const QString& date) {
+        for (int row = 1; row <= form.grid().data_row_count(); ++row) {
+            if (form.grid().cell_text(row, 7) == type && form.grid().cell_text(row, 1) == date) {
+                return row;
+            }
+        }
+        ADD_FAILURE() << "no row " << type.toStdString();
+        return 0;
+    }
+};
+
+TEST_F(deleting, one_of_two_equal_movements_takes_exactly_one_mirror_row) {
+    work([&](deposit_form& form) {
+        deposit_100(form);
+        deposit_100(form);
+        ASSERT_EQ(new_ledger_rows().size(), 2u);
+        EXPECT_EQ(cash_of_ann(), "300");
+
+        click_grid_row(form.grid(), row_with(form, QStringLiteral("现金户存入"), today));
+        program.ui.expect_message(QStringLiteral("你已经选择了一条记录，是否要删除？"),
+                                  box_answer::yes);
+        form.click("透明标签5");
+        EXPECT_EQ(form.grid().data_row_count(), 3);
+        EXPECT_THAT(form.boxes(), ElementsAre("", "", "", "", ""));
+    });
+    EXPECT_EQ(new_bank_rows().size(), 1u);
+    EXPECT_EQ(new_ledger_rows().size(), 1u);
+    EXPECT_EQ(cash_of_ann(), "400");
+    EXPECT_THAT(program.grid_column(7), ElementsAre("wage", "存入银行"));
+}
+
+struct refusal_case {
+    const char* name;
+    std::function<int(deposit_form&, test_program&)> put_cursor; // returns the row clicked
+    QString message;
+};
+
+void PrintTo(const refusal_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class delete_refusal : public deposit_test, public ::testing::WithParamInterface<refusal_case> {};
+
+TEST_P(delete_refusal, deletes_nothing) {
+    const refusal_case& c = GetParam();
+    move(QStringLiteral("2026-12-05"), icbc, QStringLiteral("6222"), 0, 20, -20,
+         QStringLiteral("刷卡消费"), ann);
+    const auto before = program.query(QStringLiteral("select * from [银行表] order by [编号]"));
+    work([&](deposit_form& form) {
+        c.put_cursor(form, program);
+        program.ui.expect_message(c.message);
+        form.click("透明标签5");
+    });
+    EXPECT_EQ(program.query(QStringLiteral("select * from [银行表] order by [编号]")), before);
+    EXPECT_TRUE(program.ui.all_used());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, delete_refusal,
+    ::testing::Values(
+        refusal_case{"the_total_row", [](deposit_form&, test_program&) { return 0; },
+                     QStringLiteral("请选择要删除的行！")},
+        refusal_case{"the_header_row",
+                     [](deposit_form& form, test_program&) {
+                         click_grid_header(form.grid());
+                         return 0;
+                     },
+                     QStringLiteral("请选择要删除的行！")},
+        refusal_case{"a_card_payment_row",
+                     [](deposit_form& form, test_program&) {
+                         click_grid_row(form.grid(), 3);
+                         return 3;
+                     },
+                     QStringLiteral("请从[收支表]中选择要删除的刷卡消费记录进行删除！")},
+        // After a card test the grid lists bo's movement of the card too.
+        refusal_case{
+            "another_operators_movement",
+            [](deposit_form& form, test_program& program) {
+                deposit_form::retype(form.bank(), icbc);
+                deposit_form::retype(form.card(), QStringLiteral("6222"));
+                deposit_form::retype(form.withdrawal_type(), QStringLiteral("取款到外帐户"));
+                deposit_form::retype(form.withdrawal(), QStringLiteral("1"));
+                program.ui.expect_message(
+                    QStringLiteral("确认要将 1 元现金从【工行】卡号为[6222]的帐户取出吗？"),
+                    box_answer::no);
+                form.click("透明标签_点我取款");
+                click_grid_row(form.grid(), 2);
+                EXPECT_EQ(form.grid().cell_text(2, 6), "-50");
+                return 2;
+            },
+            QStringLiteral("该记录不是您录入的，不能删除！")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(deleting, an_initial_value_goes_without_touching_the_book) {
+    const auto ledger_before = program.query(QStringLiteral("select * from [收支表]"));
+    work([&](deposit_form& form) {
+        click_grid_row(form.grid(), 1);
+        program.ui.expect_message(QStringLiteral("你已经选择了一条记录，是否要删除？"),
+                                  box_answer::yes);
+        form.click("透明标签5");
+        EXPECT_THAT(form.column(6), ElementsAre("100.1"));
+    });
+    EXPECT_EQ(program.query(QStringLiteral("select * from [收支表]")), ledger_before);
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [银行表]"))[0][0], "2");
+}
+
+TEST_F(deleting, a_row_gone_meanwhile_is_no_row_to_delete) {
+    work([&](deposit_form& form) {
+        click_grid_row(form.grid(), 1);
+        ASSERT_TRUE(program.execute(QStringLiteral("delete from [银行表] where [编号]=10")));
+        program.ui.expect_message(QStringLiteral("请选择要删除的行！"));
+        form.click("透明标签5");
+        EXPECT_EQ(form.grid().data_row_count(), 2) << "the grid is not filled again";
+    });
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [银行表]"))[0][0], "2");
+}
+
+TEST_F(deleting, answered_no_deletes_nothing) {
+    work([&](deposit_form& form) {
+        click_grid_row(form.grid(), 1);
+        program.ui.expect_message(QStringLiteral("你已经选择了一条记录，是否要删除？"),
+                                  box_answer::no);
+        form.click("透明标签5");
+    });
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [银行表]"))[0][0], "3");
+}
+
+TEST_F(deleting, a_mirror_row_gone_keeps_the_movement) {
+    work([&](deposit_form& form) {
+        deposit_100(form);
+        ASSERT_TRUE(
+            program.execute(QStringLiteral("delete from [收支表] where [说明]='存入银行'")));
+        click_grid_row(form.grid(), row_with(form, QStringLiteral("现金户存入"), today));
+        program.ui.expect_message(QStringLiteral("你已经选择了一条记录，是否要删除？"),
+                                  box_answer::yes);
+        program.ui.expect_message(QStringLiteral("收支表删除记录更新失败"));
+        form.click("透明标签5");
+    });
+    EXPECT_EQ(new_bank_rows().size(), 1u);
+}
+
+class per_user_deposit : public deposit_test {
+protected:
+    void SetUp() override { start(true); }
+};
+
+TEST_F(per_user_deposit, writes_the_operators_own_tables) {
+    work([&](deposit_form& form) {
+        EXPECT_EQ(form.grid().data_row_count(), 2);
+        deposit_form::retype(form.bank(), icbc);
+        deposit_form::retype(form.card(), QStringLiteral("6222"));
+        deposit_form::retype(form.deposit_type(), QStringLiteral("现金户存入"));
+        deposit_form::retype(form.deposit(), QStringLiteral("200"));
+        program.ui.expect_message(deposit_question_200, box_answer::yes);
+        program.ui.expect_message(QStringLiteral("存款成功！"));
+        form.click("透明标签_点我存款");
+    });
+    EXPECT_EQ(new_bank_rows().size(), 1u);
+    EXPECT_EQ(new_ledger_rows().size(), 1u);
+    EXPECT_EQ(cash_of_ann(), "300");
+}
+
+} // namespace
+} // namespace fenvara::testing
