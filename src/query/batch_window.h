@@ -101,8 +101,8 @@ private:
     void drop_list_of_another_login();
     batch_list_owner current_owner() const;
     int ticked_count() const;
-    // Runs fn for every item, processing the pending window events first; stops when the program
-    // ends meanwhile.
+    // Runs the step for every row, processing the pending window events first; stops when the
+    // program ends meanwhile.
     template <typename Row_step> batch_counts walk_rows(int rows, Row_step step);
     void finish_run(const batch_counts& counts, const QString& needed, const QString& done);
 
@@ -113,7 +113,7 @@ private:
     batch_list_owner m_list_owner;
 };
 
-// The three items of the menu 批量操作. The administrator keeps no book of his own to change.
+// The three items of the menu 批量操作; the administrator may not change book data and is refused.
 void open_batch_window_for_add(app_context& ctx);
 void open_batch_window_for_modify(app_context& ctx, QWidget* owner);
 void open_batch_window_for_delete(app_context& ctx, QWidget* owner);
