@@ -373,5 +373,47 @@ TEST_F(batch_fixture, a_delete_run_ignores_the_buttons_and_the_close_box) {
     EXPECT_THAT(notes(), ElementsAre("P张三S", "P李四S", "P超市", "", "x P王五", "P张三S"));
 }
 
+TEST_F(batch_fixture, a_re_login_during_a_run_stops_its_statements) {
+    add_rows(book);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    tick(*window->选择列表框1, {"午餐", "P李四S"});
+    program.script_login(QStringLiteral("bo"), user_password);
+    QMetaObject::invokeMethod(
+        window, [this] { program.window().重新登录->trigger(); }, Qt::QueuedConnection);
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 2 条记录，删除请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需删除 2 条信息，删除成功 0 条！失败 2 条！"));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(rows().size(), book.size());
+    // The new find is bo's.
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("P张三S"));
+}
+
+TEST(batch_per_user_tables, work_on_the_operators_own_ledger_table) {
+    test_program program;
+    program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    start_with_users(program, {"ann"}, "ann");
+    program.add_ledger_row(QStringLiteral("ann收支表"), "2026-01-02", "现金消费", 10, 0, "ann",
+                           QStringLiteral("甲"));
+    program.add_ledger_row(QStringLiteral("ann收支表"), "2026-01-03", "现金消费", 20, 0, "ann",
+                           QStringLiteral("乙"));
+    program.window().findChild<QAction*>(QStringLiteral("批量删除"))->trigger();
+    auto* window = program.window().findChild<batch_window*>();
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    ASSERT_THAT(item_texts(*window->选择列表框1), ElementsAre("甲", "乙"));
+    tick(*window->选择列表框1, {"甲"});
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 1 条记录，删除请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需删除 1 条信息，删除成功 1 条！失败 0 条！"));
+    click(window->按钮_添加);
+    EXPECT_THAT(program.query(QStringLiteral("select [说明] from [ann收支表]")),
+                ElementsAre(QStringList{"乙"}));
+    EXPECT_EQ(program.ctx().grid->row_count(), 2);
+}
+
 } // namespace
 } // namespace fenvara::testing
