@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <tuple>
+#include <utility>
 
 namespace fenvara {
 
