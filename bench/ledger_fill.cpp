@@ -3,6 +3,7 @@
 // bare scans: past that, the grid is doing work the rows do not need.
 
 #include "app/main_window.h"
+#include "bench_support.h"
 #include "core/app_context.h"
 #include "core/date_text.h"
 #include "core/ledger_grid.h"
@@ -46,56 +47,6 @@ constexpr double frame_ms = 1000.0 / 60.0;
 const QString operator_name = QStringLiteral("张晓明");
 const QString cash_payment = QStringLiteral("现金消费");
 const QString card_payment = QStringLiteral("刷卡消费");
-
-// Nothing here is interactive: a box prints its text and is answered with OK, and no window is
-// ever run modally.
-class console_prompts final : public prompts {
-public:
-    box_answer message_box(const QString& text, box_style, const std::optional<QString>&) override {
-        std::printf("[message box] %s\n", qPrintable(text));
-        return box_answer::ok;
-    }
-    QString open_file(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    void run_modal(QDialog&) override { std::printf("[modal window skipped]\n"); }
-
-protected:
-    void stop_event_loops(int) override {}
-};
-
-class bench_os_services final : public os_services {
-public:
-    bench_os_services() { m_started.start(); }
-
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    qint64 milliseconds() const override { return m_started.elapsed(); }
-    QStringList running_executables() const override { return {own_executable_path()}; }
-    QString own_executable_path() const override { return QCoreApplication::applicationFilePath(); }
-    bool start_detached(const QString&, const QStringList&) override { return false; }
-    bool system_tray_available() const override { return false; }
-
-private:
-    QElapsedTimer m_started;
-};
-
-double elapsed_ms(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double, std::milli> taken =
-        std::chrono::steady_clock::now() - start;
-    return taken.count();
-}
-
-double best(std::vector<double> times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    const std::size_t middle = times.size() / 2;
-    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
-}
 
 long peak_rss_kib() {
     rusage usage{};

@@ -14,6 +14,7 @@
 #include "core/app_context.h"
 #include "core/browse_steps.h"
 #include "core/ledger_view.h"
+#include "query/batch_window.h"
 #include "query/query_window.h"
 #include "users/login_window.h"
 #include "users/password_window.h"
@@ -143,9 +144,12 @@ void main_window::build_menu_bar() {
             [this] { open_expense_category_window(m_ctx); });
 
     QMenu* batch = add_menu(QStringLiteral("批量操作"));
-    add_item(batch, QStringLiteral("批量添加"), false);
-    add_item(batch, QStringLiteral("批量修改"), false);
-    add_item(batch, QStringLiteral("批量删除"), false);
+    connect(add_item(batch, QStringLiteral("批量添加"), true), &QAction::triggered, this,
+            [this] { open_batch_window_for_add(m_ctx); });
+    connect(add_item(batch, QStringLiteral("批量修改"), true), &QAction::triggered, this,
+            [this] { open_batch_window_for_modify(m_ctx, this); });
+    connect(add_item(batch, QStringLiteral("批量删除"), true), &QAction::triggered, this,
+            [this] { open_batch_window_for_delete(m_ctx, this); });
 
     QMenu* help = add_menu(QStringLiteral("帮助"));
     帮助主题 = add_item(help, QStringLiteral("帮助主题"), true);

@@ -1,0 +1,44 @@
+#include "bench_support.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace fenvara::bench {
+
+box_answer console_prompts::message_box(const QString& text, box_style,
+                                        const std::optional<QString>&) {
+    if (!quiet) {
+        std::printf("[message box] %s\n", qPrintable(text));
+    }
+    return box_answer::ok;
+}
+
+void console_prompts::run_modal(QDialog&) {
+    std::printf("[modal window skipped]\n");
+}
+
+QString bench_os_services::own_executable_path() const {
+    return QCoreApplication::applicationFilePath();
+}
+
+double elapsed_ms(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double, std::milli> taken =
+        std::chrono::steady_clock::now() - start;
+    return taken.count();
+}
+
+double best(std::vector<double> times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+}
+
+} // namespace fenvara::bench

@@ -1,0 +1,50 @@
+#pragma once
+
+// What every benchmark needs to run the program's windows without a person: prompts that answer
+// by themselves, an operating system with the real clock, and timing helpers.
+
+#include "platform/os_services.h"
+#include "platform/prompts.h"
+
+#include <QElapsedTimer>
+#include <functional>
+#include <vector>
+
+namespace fenvara::bench {
+
+// Nothing here is interactive: a box prints its text and is answered with OK, and no window is
+// ever run modally.
+class console_prompts final : public prompts {
+public:
+    box_answer message_box(const QString& text, box_style, const std::optional<QString>&) override;
+    QString open_file(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    void run_modal(QDialog&) override;
+    // While set, boxes are answered without printing their texts.
+    bool quiet = false;
+
+protected:
+    void stop_event_loops(int) override {}
+};
+
+class bench_os_services final : public os_services {
+public:
+    bench_os_services() { m_started.start(); }
+
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 milliseconds() const override { return m_started.elapsed(); }
+    QStringList running_executables() const override { return {own_executable_path()}; }
+    QString own_executable_path() const override;
+    bool start_detached(const QString&, const QStringList&) override { return false; }
+    bool system_tray_available() const override { return false; }
+
+private:
+    QElapsedTimer m_started;
+};
+
+double elapsed_ms(const std::function<void()>& work);
+double best(std::vector<double> times);
+double median(std::vector<double> times);
+
+} // namespace fenvara::bench

@@ -1,0 +1,249 @@
+// The runs of the batch window: batch add, the find, batch delete and batch modify.
+
+#include "batch_window.h"
+#include "core/app_context.h"
+#include "core/date_text.h"
+#include "core/ledger_view.h"
+#include "core/spaces.h"
+#include "platform/number_text.h"
+#include "query/name_list_box.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace fenvara {
+
+namespace {
+
+constexpr int id_role = Qt::UserRole;
+
+QString question(int ticked, const QString& action) {
+    return QStringLiteral("您已经选中了 ") + QString::number(ticked) + QStringLiteral(" 条记录，") +
+           action + QStringLiteral("请按[确定]键，否则请按[取消]键！");
+}
+
+} // namespace
+
+template <typename Row_step> batch_counts batch_window::walk_rows(int rows, Row_step step) {
+    const QScopedValueRollback<bool> busy(m_busy, true);
+    batch_counts counts;
+    for (int i = 0; i < rows; ++i) {
+        QCoreApplication::processEvents();
+        // The exit has packed the book and closed the connection: nothing more can be written.
+        if (m_ctx.ui.program_ended()) {
+            counts.stopped = true;
+            break;
+        }
+        step(i, counts);
+    }
+    return counts;
+}
+
+batch_list_owner batch_window::current_owner() const {
+    return {m_ctx.login.operator_name, m_ctx.login.tables.ledger};
+}
+
+void batch_window::run_batch_operation() {
+    if (m_busy) {
+        return;
+    }
+    const QScopedValueRollback<bool> busy(m_busy, true);
+    const QString action = 按钮_添加->text();
+    if (action == QStringLiteral("添加")) {
+        run_batch_add();
+    } else if (action == QStringLiteral("删除")) {
+        run_batch_delete();
+    } else if (action == QStringLiteral("修改")) {
+        run_batch_modify();
+    }
+}
+
+void batch_window::finish_run(const batch_counts& counts, const QString& needed,
+                              const QString& done) {
+    refresh_ledger(m_ctx);
+    m_ctx.ui.message_box(needed + QString::number(counts.count) + QStringLiteral(" 条信息，") +
+                         done + QString::number(counts.successes) + QStringLiteral(" 条！失败 ") +
+                         QString::number(counts.count - counts.successes) +
+                         QStringLiteral(" 条！"));
+}
+
+void batch_window::run_batch_add() {
+    if (m_name_count == 0) {
+        m_ctx.ui.message_box(QStringLiteral("没有输入信息，不用添加！"));
+        组合框_名称列表->focus_edit();
+        return;
+    }
+    if (!(static_cast<float>(read_number(编辑框_收入->text())) > 1e-7f)) {
+        m_ctx.ui.message_box(QStringLiteral("请输入有效的收入傎"));
+        编辑框_收入->setFocus();
+        return;
+    }
+    const batch_counts counts = add_named_rows();
+    if (!counts.stopped) {
+        finish_run(counts, QStringLiteral("需处理 "), QStringLiteral("成功添加 "));
+    }
+}
+
+batch_counts batch_window::add_named_rows() {
+    batch_new_row row;
+    row.date = format_date_ymd(日期框_日期->date());
+    row.payment_kind = remove_all_spaces(组合框_消费方式->currentText());
+    row.income_category = remove_all_spaces(组合框_收入科目->currentText());
+    row.income = static_cast<float>(read_number(编辑框_收入->text()));
+    const QString prefix = remove_all_spaces(编辑框_说明前辍->text());
+    const batch_list_owner owner = current_owner();
+    return walk_rows(m_name_count, [&](int i, batch_counts& counts) {
+        // The suffix is read afresh for every row.
+        row.note =
+            prefix + 组合框_名称列表->itemText(i) + remove_all_spaces(编辑框_说明后辍->text());
+        ++counts.count;
+        if (insert_batch_row(m_ctx.数据库连接1, owner, row)) {
+            ++counts.successes;
+        }
+    });
+}
+
+void batch_window::find_batch_records() {
+    选择列表框1->clear();
+    const batch_list_owner owner = current_owner();
+    const built_query query = build_batch_find(
+        owner, {编辑框_开始日期->text(), 编辑框_结束日期->text(), 组合框_收入科目1->currentText(),
+                组合框_支出科目->currentText(), 组合框_消费方式1->currentText(),
+                编辑框_说明前辍1->text(), 编辑框_收入1->text(), 编辑框_支出->text()});
+    record_set& found = m_ctx.记录集1;
+    found.open(query.statement, query.params);
+    const int rows = found.record_count();
+    透明标签_记录数量->setText(QString::number(rows));
+    const QString prefix = remove_all_spaces(编辑框_说明前辍1->text());
+    const QString suffix = remove_all_spaces(编辑框_说明后辍1->text());
+    const int note = found.field_index(QStringLiteral("说明"));
+    const int id = found.field_index(QStringLiteral("编号"));
+    found.move_first();
+    for (int i = 0; i < rows; ++i) {
+        auto* item = new QListWidgetItem(batch_item_text(found.read_text(note), prefix, suffix),
+                                         选择列表框1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(id_role, found.read_int(id));
+        found.move_next();
+    }
+    found.close();
+    m_list_owner = owner;
+}
+
+void batch_window::drop_list_of_another_login() {
+    if (选择列表框1->count() > 0 && m_list_owner != current_owner()) {
+        选择列表框1->clear();
+        透明标签_记录数量->setText(QStringLiteral("0"));
+    }
+}
+
+int batch_window::ticked_count() const {
+    int ticked = 0;
+    for (int i = 0; i < 选择列表框1->count(); ++i) {
+        if (选择列表框1->item(i)->checkState() == Qt::Checked) {
+            ++ticked;
+        }
+    }
+    return ticked;
+}
+
+void batch_window::run_batch_delete() {
+    drop_list_of_another_login();
+    if (选择列表框1->count() == 0) {
+        m_ctx.ui.message_box(QStringLiteral("没有要删除的项目！"));
+        return;
+    }
+    const int ticked = ticked_count();
+    if (ticked == 0) {
+        m_ctx.ui.message_box(QStringLiteral("请选择要删除的项目！"));
+        return;
+    }
+    if (m_ctx.ui.message_box(question(ticked, QStringLiteral("删除")),
+                             box_style::ok_cancel_question,
+                             QStringLiteral("删除提示")) == box_answer::cancel) {
+        return;
+    }
+    const batch_counts counts = delete_ticked_rows();
+    if (!counts.stopped) {
+        finish_run(counts, QStringLiteral("需删除 "), QStringLiteral("删除成功 "));
+        find_batch_records();
+    }
+}
+
+void batch_window::run_batch_modify() {
+    drop_list_of_another_login();
+    if (选择列表框1->count() == 0) {
+        m_ctx.ui.message_box(QStringLiteral("没有要修改的项目！"));
+        return;
+    }
+    const int ticked = ticked_count();
+    if (ticked == 0) {
+        m_ctx.ui.message_box(QStringLiteral("请选择要修改的项目！"));
+        return;
+    }
+    if (m_ctx.ui.message_box(question(ticked, QStringLiteral("修改")),
+                             box_style::ok_cancel_question,
+                             QStringLiteral("修改提示")) == box_answer::cancel) {
+        return;
+    }
+    const batch_counts counts = modify_ticked_rows();
+    if (!counts.stopped) {
+        finish_run(counts, QStringLiteral("需修改 "), QStringLiteral("修改成功 "));
+        // The new values are the conditions now, so the changed rows are found again.
+        find_batch_records();
+    }
+}
+
+batch_counts batch_window::delete_ticked_rows() {
+    return walk_rows(选择列表框1->count(), [&](int i, batch_counts& counts) {
+        const QListWidgetItem* item = 选择列表框1->item(i);
+        if (item->checkState() != Qt::Checked) {
+            return;
+        }
+        ++counts.count;
+        // After a re-login the rows of the list are another operator's.
+        if (m_list_owner == current_owner() &&
+            delete_batch_row(m_ctx.数据库连接1, m_list_owner, item->data(id_role).toLongLong())) {
+            ++counts.successes;
+        }
+    });
+}
+
+batch_counts batch_window::modify_ticked_rows() {
+    const auto filled = [](const QString& text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    return walk_rows(选择列表框1->count(), [&](int i, batch_counts& counts) {
+        const QListWidgetItem* item = 选择列表框1->item(i);
+        if (item->checkState() != Qt::Checked) {
+            return;
+        }
+        ++counts.count;
+        // The fields are read afresh for every row.
+        batch_changes changes;
+        changes.date = batch_date_value(编辑框_开始日期->text());
+        changes.payment_kind = filled(组合框_消费方式1->currentText());
+        changes.income_category = filled(组合框_收入科目1->currentText());
+        changes.expense_category = filled(组合框_支出科目->currentText());
+        changes.income = batch_amount_value(编辑框_收入1->text());
+        changes.expense = batch_amount_value(编辑框_支出->text());
+        if (!编辑框_说明前辍1->text().isEmpty() || !编辑框_说明后辍1->text().isEmpty()) {
+            changes.note = remove_all_spaces(编辑框_说明前辍1->text()) + item->text() +
+                           remove_all_spaces(编辑框_说明后辍1->text());
+        }
+        if (m_list_owner == current_owner() &&
+            update_batch_row(m_ctx.数据库连接1, m_list_owner, item->data(id_role).toLongLong(),
+                             changes)) {
+            ++counts.successes;
+        }
+    });
+}
+
+} // namespace fenvara

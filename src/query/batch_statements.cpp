@@ -1,0 +1,200 @@
+#include "batch_statements.h"
+
+#include "core/card_payment_rows.h"
+#include "core/date_text.h"
+#include "core/spaces.h"
+#include "platform/connection.h"
+#include "platform/record_set.h"
+#include "platform/sql_identifier.h"
+
+#include <QDate>
+#include <QStringList>
+#include <cmath>
+
+namespace fenvara {
+
+namespace {
+
+QString contains_pattern(const QString& value) {
+    return QStringLiteral("%") + value + QStringLiteral("%");
+}
+
+// Only rows that are still the owner's and still cash rows are touched: a row that became a card
+// payment meanwhile has a partner in the bank movement table that a batch run must not orphan.
+QString row_condition() {
+    return QStringLiteral(" WHERE [编号]=? AND [操作员]=? AND ifnull([消费方式],'') LIKE ?");
+}
+
+void add_row_params(sql_params& params, const batch_list_owner& owner, qint64 id) {
+    params.emplace_back(id);
+    params.emplace_back(owner.operator_name);
+    params.emplace_back(contains_pattern(cash_payment_kind));
+}
+
+bool changed_one_row(connection& db, const QString& statement, const sql_params& params) {
+    return db.execute(statement, params) && db.changes() > 0;
+}
+
+struct stored_amounts {
+    float income = 0.0f;
+    float expense = 0.0f;
+};
+
+std::optional<stored_amounts> read_amounts(connection& db, const batch_list_owner& owner,
+                                           qint64 id) {
+    sql_params params;
+    add_row_params(params, owner, id);
+    record_set row;
+    row.attach(db);
+    if (!row.open(QStringLiteral("SELECT [收入],[支出] FROM ") +
+                      quote_identifier(owner.ledger_table) + row_condition(),
+                  params) ||
+        row.record_count() == 0) {
+        return std::nullopt;
+    }
+    row.move_first();
+    // A missing amount reads as 0.
+    return stored_amounts{row.read_real(0), row.read_real(1)};
+}
+
+} // namespace
+
+std::optional<QString> batch_date_value(const QString& shown) {
+    const QDate date = QDate::fromString(shown, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || format_date_ymd(date) != shown) {
+        return std::nullopt;
+    }
+    return shown;
+}
+
+std::optional<float> batch_amount_value(const QString& shown) {
+    bool ok = false;
+    const float value = shown.toFloat(&ok);
+    if (shown.isEmpty() || !ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString batch_item_text(const QString& note, const QString& prefix, const QString& suffix) {
+    QString text = note;
+    if (!prefix.isEmpty() && text.startsWith(prefix)) {
+        text.remove(0, prefix.size());
+    }
+    if (!suffix.isEmpty() && text.endsWith(suffix)) {
+        text.chop(suffix.size());
+    }
+    return text;
+}
+
+built_query build_batch_find(const batch_list_owner& owner, const batch_find_fields& fields) {
+    QStringList tests;
+    sql_params params;
+    const auto add = [&](const QString& test, sql_value value) {
+        tests << test;
+        params.push_back(std::move(value));
+    };
+    // A missing text reads as the empty text and a missing amount as 0, as the grid shows them.
+    const auto contains = [&](const QString& column, const QString& shown) {
+        if (!shown.isEmpty()) {
+            add(QStringLiteral("ifnull([%1],'') LIKE ?").arg(column),
+                contains_pattern(remove_all_spaces(shown)));
+        }
+    };
+    const auto amount = [&](const QString& column, const QString& shown) {
+        if (const std::optional<float> value = batch_amount_value(shown)) {
+            add(QStringLiteral("ifnull([%1],0)=?").arg(column), real32{*value});
+        }
+    };
+    if (const auto start = batch_date_value(fields.start_date)) {
+        add(QStringLiteral("ifnull([日期],'')>=?"), *start);
+    }
+    if (const auto end = batch_date_value(fields.end_date)) {
+        add(QStringLiteral("ifnull([日期],'')<=?"), *end);
+    }
+    contains(QStringLiteral("收入科目"), fields.income_category);
+    contains(QStringLiteral("支出科目"), fields.expense_category);
+    contains(QStringLiteral("消费方式"), fields.payment_kind);
+    contains(QStringLiteral("说明"), fields.prefix);
+    amount(QStringLiteral("收入"), fields.income);
+    amount(QStringLiteral("支出"), fields.expense);
+    add(QStringLiteral("[操作员]=?"), owner.operator_name);
+
+    return {QStringLiteral("SELECT * FROM ") + quote_identifier(owner.ledger_table) +
+                QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND ")) +
+                QStringLiteral(" order by [日期]"),
+            std::move(params)};
+}
+
+bool insert_batch_row(connection& db, const batch_list_owner& owner, const batch_new_row& row) {
+    return changed_one_row(
+        db,
+        QStringLiteral("INSERT INTO ") + quote_identifier(owner.ledger_table) +
+            QStringLiteral(" ([日期],[消费方式],[收入科目],[收入],[支出],[结余],[操作员],[说明]) "
+                           "VALUES (?,?,?,?,?,?,?,?)"),
+        {row.date, row.payment_kind, row.income_category, real32{row.income}, real32{0.0f},
+         real32{row.income}, owner.operator_name, row.note});
+}
+
+bool delete_batch_row(connection& db, const batch_list_owner& owner, qint64 id) {
+    sql_params params;
+    add_row_params(params, owner, id);
+    return changed_one_row(
+        db, QStringLiteral("DELETE FROM ") + quote_identifier(owner.ledger_table) + row_condition(),
+        params);
+}
+
+bool update_batch_row(connection& db, const batch_list_owner& owner, qint64 id,
+                      const batch_changes& changes) {
+    QStringList assignments;
+    sql_params params;
+    const auto assign = [&](const QString& column, sql_value value) {
+        assignments << QStringLiteral("[%1]=?").arg(column);
+        params.push_back(std::move(value));
+    };
+    if (changes.date) {
+        assign(QStringLiteral("日期"), *changes.date);
+    }
+    if (changes.payment_kind) {
+        assign(QStringLiteral("消费方式"), *changes.payment_kind);
+    }
+    if (changes.income_category) {
+        assign(QStringLiteral("收入科目"), *changes.income_category);
+    }
+    if (changes.expense_category) {
+        assign(QStringLiteral("支出科目"), *changes.expense_category);
+    }
+    if (changes.income) {
+        assign(QStringLiteral("收入"), real32{*changes.income});
+    }
+    if (changes.expense) {
+        assign(QStringLiteral("支出"), real32{*changes.expense});
+    }
+    if (changes.income || changes.expense) {
+        float income = changes.income.value_or(0.0f);
+        float expense = changes.expense.value_or(0.0f);
+        if (!changes.income || !changes.expense) {
+            const std::optional<stored_amounts> stored = read_amounts(db, owner, id);
+            if (!stored) {
+                return false;
+            }
+            income = changes.income.value_or(stored->income);
+            expense = changes.expense.value_or(stored->expense);
+        }
+        // The difference of two 32-bit amounts, as a 32-bit real.
+        assign(QStringLiteral("结余"), real32{income - expense});
+    }
+    if (changes.note) {
+        assign(QStringLiteral("说明"), *changes.note);
+    }
+    if (assignments.isEmpty()) {
+        return false;
+    }
+    add_row_params(params, owner, id);
+    return changed_one_row(db,
+                           QStringLiteral("UPDATE ") + quote_identifier(owner.ledger_table) +
+                               QStringLiteral(" SET ") + assignments.join(u',') + row_condition(),
+                           params);
+}
+
+} // namespace fenvara

@@ -1,0 +1,419 @@
+// Batch find, modify and delete: fields filled, rows ticked, the run clicked, the book read.
+
+#include "batch_fixture.h"
+#include "core/ledger_grid.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <functional>
+#include <gmock/gmock.h>
+
+namespace fenvara::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// ann's book with one row of bo's; only ann's cash rows are ever listed.
+const std::vector<book_row> book{
+    {"2026-01-05", "现金消费", "工资", "", 100, 0, "P张三S"},
+    {"2026-01-10", "现金消费", "", "餐饮", 0, 25.5f, "午餐"},
+    {"2026-01-20", "现金消费", "奖金", "", 0.1f, 0, "P李四S"},
+    {"2026-02-01", "刷卡消费", "", "购物", 0, 300, "P超市"},
+    {"2026-02-15", "存款", "", "", 0, 50, ""},
+    {"2026-03-01", "现金消费", "工资", "", 80, 0, "x P王五"},
+    {"2026-01-07", "现金消费", "工资", "", 999, 0, "P张三S", "bo"},
+};
+
+const QStringList every_cash_row{"P张三S", "午餐", "P李四S", "x P王五"};
+
+using fill_step = std::function<void(batch_window&)>;
+
+fill_step type(QLineEdit* batch_window::*box, const char* text) {
+    return [=](batch_window& window) {
+        type_text(window.*box, QString::fromUtf8(text));
+    };
+}
+
+fill_step type(QComboBox* batch_window::*combo, const char* text) {
+    return [=](batch_window& window) {
+        type_text((window.*combo)->lineEdit(), QString::fromUtf8(text));
+    };
+}
+
+fill_step steps(std::vector<fill_step> all) {
+    return [all = std::move(all)](batch_window& window) {
+        for (const fill_step& step : all) {
+            step(window);
+        }
+    };
+}
+
+struct find_case {
+    const char* name;
+    fill_step fill;
+    QStringList listed;
+};
+
+void PrintTo(const find_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class batch_find : public batch_fixture, public ::testing::WithParamInterface<find_case> {};
+
+TEST_P(batch_find, lists_the_operators_cash_rows_that_meet_every_field) {
+    add_rows(book);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    GetParam().fill(*window);
+    click(window->按钮_查找);
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAreArray(GetParam().listed));
+    EXPECT_EQ(window->透明标签_记录数量->text(), QString::number(GetParam().listed.size()));
+    for (int i = 0; i < window->选择列表框1->count(); ++i) {
+        EXPECT_EQ(window->选择列表框1->item(i)->checkState(), Qt::Unchecked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    fields, batch_find,
+    ::testing::Values(
+        find_case{"nothing_filled", [](batch_window&) {}, every_cash_row},
+        find_case{"start_date_included",
+                  type(&batch_window::编辑框_开始日期, "2026-01-10"),
+                  {"午餐", "P李四S", "x P王五"}},
+        find_case{"end_date_included",
+                  type(&batch_window::编辑框_结束日期, "2026-01-10"),
+                  {"P张三S", "午餐"}},
+        find_case{"an_unfinished_date_counts_as_empty",
+                  type(&batch_window::编辑框_开始日期, "2026-01-1"), every_cash_row},
+        find_case{"income_category_contains",
+                  type(&batch_window::组合框_收入科目1, "工"),
+                  {"P张三S", "x P王五"}},
+        find_case{"expense_category_without_its_spaces",
+                  type(&batch_window::组合框_支出科目, "餐 饮"),
+                  {"午餐"}},
+        find_case{"prefix_contained_and_cut_only_at_the_start",
+                  steps({type(&batch_window::编辑框_说明前辍1, "P"),
+                         type(&batch_window::编辑框_说明后辍1, "S")}),
+                  {"张三", "李四", "x P王五"}},
+        find_case{"the_suffix_alone_is_no_condition",
+                  type(&batch_window::编辑框_说明后辍1, "S"),
+                  {"P张三", "午餐", "P李四", "x P王五"}},
+        find_case{
+            "income_equal_to_a_stored_tenth", type(&batch_window::编辑框_收入1, "0.1"), {"P李四S"}},
+        find_case{"expense_equal", type(&batch_window::编辑框_支出, "25.5"), {"午餐"}},
+        find_case{"an_amount_that_is_no_number_counts_as_empty",
+                  type(&batch_window::编辑框_支出, "-"), every_cash_row},
+        find_case{"fields_hold_together",
+                  steps({type(&batch_window::编辑框_开始日期, "2026-01-06"),
+                         type(&batch_window::组合框_收入科目1, "工")}),
+                  {"x P王五"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(batch_fixture, the_date_boxes_write_their_date_text_into_the_fields) {
+    batch_window* window = open_find_mode(QStringLiteral("批量修改"));
+    ASSERT_NE(window, nullptr);
+    window->日期框_开始日期->setDate(QDate(2026, 3, 7));
+    window->日期框_结束日期->setDate(QDate(2026, 11, 25));
+    EXPECT_EQ(window->编辑框_开始日期->text(), "2026-03-07");
+    EXPECT_EQ(window->编辑框_结束日期->text(), "2026-11-25");
+    // Only what can still become a date text can be typed.
+    retype(window->编辑框_开始日期, QStringLiteral("2026年3月"));
+    EXPECT_EQ(window->编辑框_开始日期->text(), "2026");
+}
+
+struct refusal_case {
+    const char* item;
+    const char* empty_list;
+    const char* nothing_ticked;
+};
+
+void PrintTo(const refusal_case& c, std::ostream* os) {
+    *os << c.item;
+}
+
+class batch_run_refusals : public batch_fixture,
+                           public ::testing::WithParamInterface<refusal_case> {};
+
+TEST_P(batch_run_refusals, come_in_order_and_change_nothing) {
+    add_rows(book);
+    batch_window* window = open_find_mode(QString::fromUtf8(GetParam().item));
+    ASSERT_NE(window, nullptr);
+    program.ui.expect_message(QString::fromUtf8(GetParam().empty_list));
+    click(window->按钮_添加);
+
+    click(window->按钮_查找);
+    program.ui.expect_message(QString::fromUtf8(GetParam().nothing_ticked));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(rows().size(), book.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    modes, batch_run_refusals,
+    ::testing::Values(refusal_case{"批量修改", "没有要修改的项目！", "请选择要修改的项目！"},
+                      refusal_case{"批量删除", "没有要删除的项目！", "请选择要删除的项目！"}));
+
+class batch_modify : public batch_fixture {
+protected:
+    void SetUp() override {
+        batch_fixture::SetUp();
+        add_rows(book);
+        window = open_find_mode(QStringLiteral("批量修改"));
+        ASSERT_NE(window, nullptr);
+    }
+
+    void modify(int ticked, const QString& result) {
+        program.ui.expect_message(QStringLiteral("您已经选中了 %1 条记录，修改请按[确定]键，"
+                                                 "否则请按[取消]键！")
+                                      .arg(ticked));
+        program.ui.expect_message(result);
+        click(window->按钮_添加);
+        EXPECT_TRUE(program.ui.all_used());
+    }
+
+    batch_window* window = nullptr;
+};
+
+TEST_F(batch_modify, writes_the_start_date_but_never_the_end_date) {
+    type_text(window->编辑框_开始日期, QStringLiteral("2026-01-06"));
+    type_text(window->编辑框_结束日期, QStringLiteral("2026-02-28"));
+    click(window->按钮_查找);
+    ASSERT_THAT(item_texts(*window->选择列表框1), ElementsAre("午餐", "P李四S"));
+    click(window->按钮_确定);
+    EXPECT_EQ(window->按钮_确定->text(), "全清");
+    modify(2, QStringLiteral("需修改 2 条信息，修改成功 2 条！失败 0 条！"));
+
+    const std::vector<QStringList> now = rows();
+    EXPECT_EQ(now[1], (QStringList{"2026-01-06", "现金消费", "", "餐饮", "0", "25.5", "-25.5",
+                                   "午餐", "ann"}));
+    EXPECT_EQ(now[2], (QStringList{"2026-01-06", "现金消费", "奖金", "", "0.1", "0", "0.1",
+                                   "P李四S", "ann"}));
+    EXPECT_EQ(now[0][0], "2026-01-05");
+    // The new find uses the fields as they are; the caption of 按钮_确定 stays.
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("午餐", "P李四S"));
+    EXPECT_EQ(window->按钮_确定->text(), "全清");
+    EXPECT_EQ(program.ctx().grid->cell_text(2, 0), "2026-01-06");
+}
+
+TEST_F(batch_modify, a_new_income_keeps_the_rows_net_amount) {
+    click(window->按钮_查找);
+    tick(*window->选择列表框1, {"午餐"});
+    type_text(window->编辑框_收入1, QStringLiteral("200"));
+    modify(1, QStringLiteral("需修改 1 条信息，修改成功 1 条！失败 0 条！"));
+    EXPECT_EQ(rows()[1], (QStringList{"2026-01-10", "现金消费", "", "餐饮", "200", "25.5", "174.5",
+                                      "午餐", "ann"}));
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("午餐"));
+}
+
+TEST_F(batch_modify, both_amounts_and_the_categories_as_typed) {
+    click(window->按钮_查找);
+    tick(*window->选择列表框1, {"P张三S"});
+    type_text(window->编辑框_收入1, QStringLiteral("0.1"));
+    type_text(window->编辑框_支出, QStringLiteral("0.3"));
+    type_text(window->组合框_收入科目1->lineEdit(), QStringLiteral("奖金"));
+    type_text(window->组合框_支出科目->lineEdit(), QStringLiteral("杂项"));
+    modify(1, QStringLiteral("需修改 1 条信息，修改成功 1 条！失败 0 条！"));
+    // The net amount is the difference of the two 32-bit amounts, taken as a 32-bit real.
+    EXPECT_EQ(rows()[0], (QStringList{"2026-01-05", "现金消费", "奖金", "杂项", "0.1", "0.3",
+                                      "-0.20000002", "P张三S", "ann"}));
+}
+
+TEST_F(batch_modify, replaces_the_prefix_and_suffix_of_the_ticked_notes) {
+    type_text(window->编辑框_说明前辍1, QStringLiteral("P"));
+    type_text(window->编辑框_说明后辍1, QStringLiteral("S"));
+    click(window->按钮_查找);
+    ASSERT_THAT(item_texts(*window->选择列表框1), ElementsAre("张三", "李四", "x P王五"));
+    tick(*window->选择列表框1, {"张三", "x P王五"});
+    retype(window->编辑框_说明前辍1, QStringLiteral("B "));
+    modify(2, QStringLiteral("需修改 2 条信息，修改成功 2 条！失败 0 条！"));
+    EXPECT_THAT(notes(),
+                ElementsAre("B张三S", "午餐", "P李四S", "P超市", "", "Bx P王五S", "P张三S"));
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("张三", "x P王五"));
+}
+
+TEST_F(batch_modify, cancel_changes_nothing) {
+    type_text(window->编辑框_说明前辍1, QStringLiteral("P"));
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    type_text(window->编辑框_开始日期, QStringLiteral("2027-01-01"));
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 3 条记录，修改请按[确定]键，否则请按[取消]键！"),
+        box_answer::cancel);
+    const std::vector<QStringList> before = rows();
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(program.ui.shown().back().title, "修改提示");
+}
+
+struct meanwhile_case {
+    const char* item;
+    const char* statement;
+    const char* question;
+    const char* result;
+};
+
+void PrintTo(const meanwhile_case& c, std::ostream* os) {
+    *os << c.item;
+}
+
+class batch_rows_changed_meanwhile : public batch_fixture,
+                                     public ::testing::WithParamInterface<meanwhile_case> {};
+
+// Between the find and the run one listed row is deleted, one becomes a card payment and one is
+// handed to bo: only the fourth is still ann's cash row.
+TEST_P(batch_rows_changed_meanwhile, are_left_alone_and_counted_as_failures) {
+    add_rows(book);
+    batch_window* window = open_find_mode(QString::fromUtf8(GetParam().item));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    ASSERT_TRUE(program.execute(QStringLiteral("delete from [收支表] where [说明]='午餐'")));
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("update [收支表] set [消费方式]='刷卡消费' where [说明]='P李四S'")));
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("update [收支表] set [操作员]='bo' where [说明]='x P王五'")));
+    const std::vector<QStringList> before = rows();
+    type_text(window->编辑框_说明后辍1, QStringLiteral("T"));
+
+    program.ui.expect_message(QString::fromUtf8(GetParam().question));
+    program.ui.expect_message(QString::fromUtf8(GetParam().result));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+
+    const std::vector<QStringList> after = rows();
+    ASSERT_EQ(after.size(), before.size() - (GetParam().statement[0] == 'd' ? 1 : 0));
+    // The card payment, bo's row and the rows never listed are as they were.
+    for (const QStringList& row : before) {
+        if (row[7] != "P张三S" || row[8] != "ann") {
+            EXPECT_THAT(after, ::testing::Contains(row));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    runs, batch_rows_changed_meanwhile,
+    ::testing::Values(meanwhile_case{"批量修改", "update",
+                                     "您已经选中了 4 条记录，修改请按[确定]键，否则请按[取消]键！",
+                                     "需修改 4 条信息，修改成功 1 条！失败 3 条！"},
+                      meanwhile_case{"批量删除", "delete",
+                                     "您已经选中了 4 条记录，删除请按[确定]键，否则请按[取消]键！",
+                                     "需删除 4 条信息，删除成功 1 条！失败 3 条！"}));
+
+TEST_F(batch_fixture, a_re_login_between_find_and_run_drops_the_list) {
+    add_rows(book);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    program.script_login(QStringLiteral("bo"), user_password);
+    program.window().重新登录->trigger();
+    ASSERT_EQ(program.login().operator_name, "bo");
+
+    program.ui.expect_message(QStringLiteral("没有要删除的项目！"));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(window->选择列表框1->count(), 0);
+    EXPECT_EQ(rows().size(), book.size());
+
+    // A find of bo's own lists his rows, and those can be deleted.
+    click(window->按钮_查找);
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("P张三S"));
+}
+
+TEST_F(batch_fixture, delete_of_every_listed_row_leaves_an_empty_list) {
+    add_rows(book);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 4 条记录，删除请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需删除 4 条信息，删除成功 4 条！失败 0 条！"));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(program.ui.shown()[0].title, "删除提示");
+    EXPECT_EQ(program.ui.shown()[0].style, box_style::ok_cancel_question);
+    EXPECT_EQ(window->选择列表框1->count(), 0);
+    EXPECT_EQ(window->透明标签_记录数量->text(), "0");
+    EXPECT_THAT(notes(), ElementsAre("P超市", "", "P张三S"));
+    // The grid shows what is left of ann's book.
+    EXPECT_EQ(program.ctx().grid->row_count(), 3);
+}
+
+TEST_F(batch_fixture, a_delete_run_ignores_the_buttons_and_the_close_box) {
+    add_rows(book);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    tick(*window->选择列表框1, {"午餐"});
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            click(window->按钮_查找);
+            click(window->按钮_确定);
+            click(window->按钮_添加);
+            click(window->按钮_返回);
+            window->close();
+        },
+        Qt::QueuedConnection);
+    const QPointer<batch_window> watched(window);
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 1 条记录，删除请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需删除 1 条信息，删除成功 1 条！失败 0 条！"));
+    click(window->按钮_添加);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->按钮_确定->text(), "全选");
+    EXPECT_THAT(notes(), ElementsAre("P张三S", "P李四S", "P超市", "", "x P王五", "P张三S"));
+}
+
+TEST_F(batch_fixture, a_re_login_during_a_run_stops_its_statements) {
+    add_rows(book);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    tick(*window->选择列表框1, {"午餐", "P李四S"});
+    program.script_login(QStringLiteral("bo"), user_password);
+    QMetaObject::invokeMethod(
+        window, [this] { program.window().重新登录->trigger(); }, Qt::QueuedConnection);
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 2 条记录，删除请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需删除 2 条信息，删除成功 0 条！失败 2 条！"));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(rows().size(), book.size());
+    // The new find is bo's.
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("P张三S"));
+}
+
+TEST(batch_per_user_tables, work_on_the_operators_own_ledger_table) {
+    test_program program;
+    program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    start_with_users(program, {"ann"}, "ann");
+    program.add_ledger_row(QStringLiteral("ann收支表"), "2026-01-02", "现金消费", 10, 0, "ann",
+                           QStringLiteral("甲"));
+    program.add_ledger_row(QStringLiteral("ann收支表"), "2026-01-03", "现金消费", 20, 0, "ann",
+                           QStringLiteral("乙"));
+    program.window().findChild<QAction*>(QStringLiteral("批量删除"))->trigger();
+    auto* window = program.window().findChild<batch_window*>();
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    ASSERT_THAT(item_texts(*window->选择列表框1), ElementsAre("甲", "乙"));
+    tick(*window->选择列表框1, {"甲"});
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 1 条记录，删除请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需删除 1 条信息，删除成功 1 条！失败 0 条！"));
+    click(window->按钮_添加);
+    EXPECT_THAT(program.query(QStringLiteral("select [说明] from [ann收支表]")),
+                ElementsAre(QStringList{"乙"}));
+    EXPECT_EQ(program.ctx().grid->row_count(), 2);
+}
+
+} // namespace
+} // namespace fenvara::testing
