@@ -42,13 +42,13 @@ class E2EFailure(Exception):
 # ---------------------------------------------------------------------------------------------
 
 
-def start_display(work):
+def start_display():
     """Starts Xvfb on a free display number and returns (process, ':n')."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
          "-noreset"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "xvfb.log"), "w"),
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         start_new_session=True)
     os.close(write_end)
     number = b""
@@ -131,11 +131,13 @@ def run_outside(argv):
             print(f"FAIL: {tool} is missing (scripts/ensure_packages.sh installs it)")
             return 1
     become_subreaper()
+    # Killed from outside (a test timeout), the script still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: ended from outside"))
     work = tempfile.mkdtemp(prefix="fenvara-e2e-")
     xvfb = None
     inner = None
     try:
-        xvfb, display = start_display(work)
+        xvfb, display = start_display()
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
         env = {key: value for key, value in os.environ.items()
@@ -183,6 +185,8 @@ def wait_until(what, probe, timeout=WAIT_SECONDS):
     while True:
         try:
             found = probe()
+        except E2EFailure:
+            raise
         except Exception:  # an object that vanished while it was read: look again
             found = None
         if found:
@@ -210,9 +214,10 @@ class Session:
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_ACCESSIBILITY="1", ASAN_OPTIONS="detect_leaks=0")
         self.log_path = os.path.join(self.folder, "program.log")
-        self.process = subprocess.Popen([self.executable], env=env,
-                                        cwd=self.folder, stdout=open(self.log_path, "w"),
-                                        stderr=subprocess.STDOUT, start_new_session=True)
+        with open(self.log_path, "w") as log:
+            self.process = subprocess.Popen([self.executable], env=env, cwd=self.folder,
+                                            stdout=log, stderr=subprocess.STDOUT,
+                                            start_new_session=True)
         self.app = wait_until("the program on the accessibility bus", self._find_application)
 
     def _find_application(self):
@@ -440,6 +445,17 @@ def administrator_tour(session):
     for caption in ("综合查询", "本日查询", "本周查询", "本月查询", "本季查询", "本年查询",
                     "全部显示"):
         session.find("push button", caption, within=rollup)
+    # In the shared book the administrator may query.
+    session.click(session.find("push button", "综合查询", within=rollup))
+    query = session.window("dialog", "综合查询窗口")
+    # A drop-down that holds text is read by that text on this desktop; its edit line, where the
+    # focus goes, carries its name.
+    for role, name in (("text", "开始日期"), ("text", "结束日期"), ("text", "收入科目"),
+                       ("text", "收入科目比较方式"), ("text", "说明"),
+                       ("radio button", "大于小于"), ("text", "收入小值")):
+        session.find(role, name, within=query)
+    session.click(session.find("push button", "返回", within=query))
+    session.wait_gone(query, "the query window")
     session.find("table", "收支明细", within=main)
     session.find("table", "合计", within=main)
 
@@ -454,6 +470,21 @@ def administrator_tour(session):
     session.answer(session.message_box("【系统管理员】不可以添加记录！"), "确定")
 
     exit_through_toolbar(session, main)
+
+
+@scenario
+def wrong_password_then_cancel(session):
+    """A name typed rather than chosen and a wrong password are refused with a message; the
+    cancel button then ends the program."""
+    login = session.window("dialog", "登录")
+    session.type_text(session.find("text", "用户名", within=login), ADMINISTRATOR)
+    password = session.find("password text", "密码", within=login)
+    session.type_text(password, "87654321")
+    session.click(session.find("push button", "确定", within=login))
+    session.answer(session.message_box("输入的密码不正确，请重新输入！"), "确定")
+    wait_until("the wrong password cleared", lambda: password.queryText().characterCount == 0)
+    session.click(session.find("push button", "取消", within=login))
+    session.wait_for_exit()
 
 
 def run_inside(args):
