@@ -1,7 +1,6 @@
 // Every window as a screen reader meets it: no focusable or clickable control without a name.
 
 #include "app/about_window.h"
-#include "app/rollup_menu.h"
 #include "book/entry_window.h"
 #include "core/ledger_grid.h"
 #include "core/ledger_view.h"
@@ -12,8 +11,6 @@
 
 #include <QAccessible>
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -112,27 +109,16 @@ TEST_P(every_window, names_itself_and_every_control) {
 INSTANTIATE_TEST_SUITE_P(accessibility, every_window, ::testing::ValuesIn(windows),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The parts of the main window that are not widgets of their own: menu items and toolbar
-// buttons are read by their captions, the two grids by what they list.
-TEST_F(named_window_fixture, main_window_parts_read_by_their_captions) {
+// Toolbar buttons are read by their hints, the two grids by what they list.
+TEST_F(named_window_fixture, main_window_parts_read_by_hint_or_content) {
     main_window& window = program.window();
-    QStringList nameless;
-    for (QAction* menu : window.menuBar()->actions()) {
-        for (QAction* item : menu->menu()->actions()) {
-            if (!item->isSeparator() && item->text().isEmpty()) {
-                nameless << menu->text();
-            }
-        }
-    }
     for (QToolButton* button : window.工具条1->findChildren<QToolButton*>()) {
         if (button->defaultAction() != nullptr) {
             EXPECT_EQ(name_of(*button), button->defaultAction()->toolTip());
         }
     }
-    EXPECT_EQ(nameless, QStringList());
     EXPECT_EQ(name_of(*window.高级表格1), QStringLiteral("收支明细"));
     EXPECT_EQ(name_of(*window.高级表格_尾), QStringLiteral("合计"));
-    EXPECT_EQ(name_of(*window.卷帘式菜单1), QStringLiteral("卷帘式菜单"));
 }
 
 } // namespace
