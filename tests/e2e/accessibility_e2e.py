@@ -7,12 +7,15 @@ Each scenario runs its own program in a fresh run folder (a temporary copy of th
 of the empty database), on a private X display (Xvfb) and a private D-Bus session with its own
 accessibility bus, so nothing of a developer's desktop or data is touched.
 
-    accessibility_e2e.py --program build-test/app/fenvara --database build-test/fixtures/Tolvik.fv
-    accessibility_e2e.py ... --scenario administrator_tour   # one scenario only
-    accessibility_e2e.py ... --dump                           # print the tree after the login
+    ctest --test-dir build-test -R e2e_accessibility --output-on-failure
+    tests/e2e/accessibility_e2e.py --program build-test/app/fenvara \
+        --database build-test/fixtures/Tolvik.fv [--scenario NAME] [--dump]
 
-A scenario is a function decorated with @scenario that takes a Session; add one beside the
-others and it runs with them.
+A scenario is a function decorated with @scenario that takes a Session: it finds controls with
+session.find(role, name) or session.window(role, title), acts with click, type_text and choose,
+reads message boxes with message_box(text) and answers them with answer(box, button). Add one
+beside the others and it runs with them. Roles and names are what a screen reader reports;
+--dump prints the tree at the start of each scenario.
 """
 
 import argparse
@@ -147,14 +150,21 @@ def run_outside(argv):
                     "NO_AT_BRIDGE": "0"})
         # The session bus starts the accessibility bus and registry on demand, with this
         # environment: they must see the private display to synthesise clicks and keys.
-        inner = subprocess.Popen(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + argv,
-            env=env, start_new_session=True)
+        # The buses chatter on stderr; it is shown only when something failed.
+        errors_path = os.path.join(work, "stderr.log")
+        with open(errors_path, "w") as errors:
+            inner = subprocess.Popen(
+                ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + argv,
+                env=env, stderr=errors, start_new_session=True)
         try:
-            return inner.wait(timeout=SESSION_SECONDS)
+            code = inner.wait(timeout=SESSION_SECONDS)
         except subprocess.TimeoutExpired:
             print(f"FAIL: the end-to-end session did not finish within {SESSION_SECONDS} s")
-            return 1
+            code = 1
+        if code != 0:
+            with open(errors_path, encoding="utf-8", errors="replace") as errors:
+                sys.stdout.write(errors.read())
+        return code
     except E2EFailure as failure:
         print(f"FAIL: {failure}")
         return 1
@@ -277,20 +287,22 @@ class Session:
 
     def click_until(self, node, what, probe, timeout=WAIT_SECONDS, at=None):
         """Clicks the control (at a point of its box when given) until probe() holds: a window
-        that has only just appeared may not take the first click yet."""
+        that has only just appeared may not take the first click yet. A control that has left
+        the screen is not clicked again (the click beneath it would hit something else)."""
         deadline = time.monotonic() + timeout
         while True:
             box = wait_until(f"{node.getRoleName()} '{node.name}' to be on screen",
-                             lambda: self._on_screen(node))
+                             lambda: self._on_screen(node), max(deadline - time.monotonic(), 0))
             x, y = at(box) if at else (box.x + box.width // 2, box.y + box.height // 2)
             self.at.Registry.generateMouseEvent(x, y, "b1c")
-            left = deadline - time.monotonic()
             try:
-                return wait_until(what, probe, min(2.0, max(left, 0.0)))
+                return wait_until(what, probe, min(2.0, max(deadline - time.monotonic(), 0)))
             except E2EFailure:
                 if time.monotonic() > deadline:
                     raise E2EFailure(f"timed out after {timeout:.0f} s: clicks on "
                                      f"{node.getRoleName()} '{node.name}' brought no {what}")
+                if not self._has(node, self.at.STATE_SHOWING):
+                    return wait_until(what, probe, max(deadline - time.monotonic(), 0))
 
     def _on_screen(self, node):
         box = node.queryComponent().getExtents(self.at.DESKTOP_COORDS)
@@ -300,16 +312,18 @@ class Session:
         return node.getState().contains(state)
 
     def type_text(self, node, text):
-        """Clicks into the field and types the text one key at a time."""
+        """Clicks into the field and types the text one key at a time, after what it holds
+        (a click leaves the cursor at the end of a short text)."""
         self.click_until(node, f"the focus in {node.getRoleName()} '{node.name}'",
                          lambda: self._has(node, self.at.STATE_FOCUSED))
+        expected = node.queryText().characterCount + len(text)
         for character in text:
             code = ord(character)
             keysym = code if code < 0x100 else 0x01000000 | code
             self.at.Registry.generateKeyboardEvent(keysym, None, self.at.KEY_SYM)
         # A password field reads as one star per character.
         wait_until(f"'{text}' typed into {node.getRoleName()} '{node.name}'",
-                   lambda: node.queryText().characterCount == len(text))
+                   lambda: node.queryText().characterCount == expected)
 
     def choose(self, combo, item):
         """Opens a drop-down with a click on its arrow and clicks one of its items."""
@@ -494,12 +508,12 @@ def run_inside(args):
         print("FAIL: the Python module pyatspi is missing (Debian package python3-pyatspi)")
         return 1
     work = os.environ[INSIDE]
-    # Asking for the desktop starts the accessibility bus before the program looks for it.
-    pyatspi.Registry.getDesktop(0)
     chosen = [s for s in SCENARIOS if not args.scenario or s.__name__ in args.scenario]
     if not chosen:
         print(f"FAIL: no scenario named {args.scenario}")
         return 1
+    # Asking for the desktop starts the accessibility bus before the program looks for it.
+    pyatspi.Registry.getDesktop(0)
     failures = 0
     for run in chosen:
         session = None
