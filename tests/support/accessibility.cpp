@@ -51,16 +51,17 @@ QString heard_name(QWidget& widget) {
         return accessible_name(widget);
     }
     QString name = combo->accessibleName().trimmed();
-    if (name.isEmpty()) {
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(combo);
-        if (face != nullptr && !face->relations(QAccessible::Label).isEmpty()) {
-            name = face->relations(QAccessible::Label).first().first->text(QAccessible::Name);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(combo);
+    if (name.isEmpty() && face != nullptr) {
+        const auto labels = face->relations(QAccessible::Label);
+        if (!labels.isEmpty()) {
+            name = labels.first().first->text(QAccessible::Name).trimmed();
         }
     }
     if (combo->lineEdit() != nullptr && accessible_name(*combo->lineEdit()).isEmpty()) {
         return QString();
     }
-    return name.trimmed();
+    return name;
 }
 
 QString describe(const QWidget& widget) {
