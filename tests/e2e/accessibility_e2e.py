@@ -501,6 +501,25 @@ def wrong_password_then_cancel(session):
     session.wait_for_exit()
 
 
+@scenario
+def log_in_again_cancelled(session):
+    """The menu item 重新登录 opens the login window again; its cancel keeps the program and
+    the login as they were."""
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    menu_bar = session.find("menu bar", "主菜单", within=main)
+    session.click(session.find("menu item", "登录设置", within=menu_bar))
+    session.click(session.find("menu item", "重新登录", within=menu_bar))
+    login = session.window("dialog", "登录")
+    session.click(session.find("push button", "取消", within=login))
+    session.wait_gone(login, "the login window")
+    status = session.find("status bar", "状态条", within=main)
+    wait_until("the greeting of the administrator",
+               lambda: any(f"【{ADMINISTRATOR}】" in label.name for label in
+                           session.at.findAllDescendants(
+                               status, lambda node: node.getRoleName() == "label")))
+    exit_through_toolbar(session, main)
+
+
 def run_inside(args):
     try:
         import pyatspi
