@@ -9,6 +9,7 @@ fenvara_packages=(
     fp-utils
     fonts-wqy-microhei
     xvfb xauth
+    python3-pyatspi at-spi2-core dbus
 )
 
 ensure_packages() {

@@ -35,6 +35,15 @@ about_window::about_window(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
     for (QLabel* part : {图片框1, 标签1, 透明标签1, 透明标签2}) {
         part->installEventFilter(this);
     }
+    // The window has no caption and closes on a click on any of its parts, which therefore show
+    // the hand and carry names: the banner by its words, the blank background by what it does.
+    setAccessibleName(QStringLiteral("关于"));
+    setAccessibleDescription(QStringLiteral("单击任意处关闭"));
+    图片框1->setAccessibleName(QStringLiteral("Fenvara 家庭理财"));
+    标签1->setAccessibleName(QStringLiteral("关闭"));
+    for (QLabel* part : {图片框1, 标签1, 透明标签1, 透明标签2}) {
+        part->setCursor(Qt::PointingHandCursor);
+    }
     init_about_window();
 }
 

@@ -63,6 +63,7 @@ main_window::main_window(app_context& ctx) : m_ctx(ctx) {
     状态条1_文本->setTextFormat(Qt::PlainText);
     状态条1->addWidget(状态条1_文本, 1);
     setStatusBar(状态条1);
+    状态条1->setAccessibleName(QStringLiteral("状态条"));
 
     build_menu_bar();
     build_tray();
@@ -89,6 +90,9 @@ void main_window::build_grids(QWidget& centre) {
     高级表格_尾 = new QTableView(&centre);
     高级表格_尾->setObjectName(QStringLiteral("高级表格_尾"));
     高级表格_尾->setGeometry(grid_left, 242, 631, totals_height);
+    // Readers announce the two grids by what they list.
+    高级表格1->setAccessibleName(QStringLiteral("收支明细"));
+    高级表格_尾->setAccessibleName(QStringLiteral("合计"));
     m_grid = std::make_unique<ledger_grid>(*高级表格1, *高级表格_尾);
     // A double click anywhere on the grid modifies the cursor row; one on the header row puts the
     // cursor there first, as a click on any row does.
@@ -100,6 +104,7 @@ void main_window::build_grids(QWidget& centre) {
 }
 
 void main_window::build_menu_bar() {
+    menuBar()->setAccessibleName(QStringLiteral("主菜单"));
     const auto add_menu = [this](const QString& title) {
         QMenu* menu = menuBar()->addMenu(title);
         menu->setObjectName(title);

@@ -2,6 +2,7 @@
 
 #include "app/pictures.h"
 
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ const std::array<std::vector<item_caption>, 2> captions{{
 
 rollup_menu::rollup_menu(QWidget* parent) : QToolBox(parent) {
     setObjectName(QStringLiteral("卷帘式菜单1"));
+    setAccessibleName(QStringLiteral("卷帘式菜单"));
     const std::array<QString, 2> group_titles{QStringLiteral("浏览"), QStringLiteral("查询")};
     for (int group = 0; group < 2; ++group) {
         auto* page = new QWidget(this);
@@ -58,6 +60,14 @@ rollup_menu::rollup_menu(QWidget* parent) : QToolBox(parent) {
         }
         column->addStretch(1);
         addItem(page, group_titles[static_cast<std::size_t>(group)]);
+        // The box shows each group in a scroll area of its own, read by the group's title.
+        for (QWidget* up = page->parentWidget(); up != nullptr && up != this;
+             up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->setAccessibleName(group_titles[static_cast<std::size_t>(group)]);
+                break;
+            }
+        }
     }
 }
 

@@ -61,6 +61,7 @@ void modify_entry(app_context& ctx, QWidget& owner) {
 QToolBar* make_toolbar(app_context& ctx, QWidget& owner) {
     auto* bar = new QToolBar(&owner);
     bar->setObjectName(QStringLiteral("工具条1"));
+    bar->setAccessibleName(QStringLiteral("工具条"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(34, 34));

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace fenvara {
 
@@ -118,6 +119,18 @@ void entry_window::build_controls() {
     组合框_卡号->lineEdit()->setMaxLength(20);
     编辑框_操作员->setMaxLength(10);
     编辑框_说明->setMaxLength(40);
+    // Readers announce each field by the caption of its label, the picker by its hint.
+    const std::pair<QWidget*, const char16_t*> reader_names[] = {
+        {编辑框_日期, u"日期"},         {日期框_日期, u"选择日期"},
+        {组合框_消费方式, u"消费方式"}, {组合框_收入科目, u"收入科目"},
+        {组合框_支出科目, u"支出科目"}, {组合框_银行, u"银行"},
+        {组合框_卡号, u"卡号"},         {编辑框_收入, u"收入"},
+        {编辑框_支出, u"支出"},         {编辑框_结余, u"结余"},
+        {编辑框_操作员, u"操作员"},     {编辑框_说明, u"说明"},
+        {编辑框_编号, u"编号"}};
+    for (const auto& [control, name] : reader_names) {
+        name_for_readers(control, QString::fromUtf16(name));
+    }
 }
 
 void entry_window::connect_handlers() {

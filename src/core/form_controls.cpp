@@ -31,6 +31,13 @@ QPushButton* add_button(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
+void name_for_readers(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && combo->isEditable()) {
+        combo->lineEdit()->setAccessibleName(name);
+    }
+}
+
 void accept_decimals_only(QLineEdit* box) {
     static const QRegularExpression decimal(QStringLiteral(R"(-?[0-9]{0,12}(\.[0-9]{0,6})?)"));
     box->setValidator(new QRegularExpressionValidator(decimal, box));

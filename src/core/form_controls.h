@@ -33,6 +33,10 @@ QComboBox* add_editable_combo(QWidget* parent, const QString& name, const QRect&
 QPushButton* add_button(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& place);
 
+// Names a control for screen readers. An editable combo box is read through its edit line, which
+// takes the name too: the desktop bridge reads a combo that holds text by that text alone.
+void name_for_readers(QWidget* control, const QString& name);
+
 // Amounts take only a decimal number as they are typed: digits, one point, a leading minus.
 void accept_decimals_only(QLineEdit* box);
 

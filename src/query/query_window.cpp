@@ -165,6 +165,23 @@ void query_window::build_controls() {
                            QRect(400, 270, 80, 28));
     按钮_返回 = add_button(this, QStringLiteral("按钮_返回"), QStringLiteral("返回"),
                            QRect(490, 270, 80, 28));
+
+    // Readers announce each field by the caption of its label; the end date, the pickers and the
+    // comparison choosers have no label of their own and are named by the field they serve.
+    const std::pair<QWidget*, const char16_t*> reader_names[] = {
+        {编辑框_开始日期, u"开始日期"}, {日期框_开始日期, u"选择开始日期"},
+        {编辑框_结束日期, u"结束日期"}, {日期框_结束日期, u"选择结束日期"},
+        {组合框_收入科目, u"收入科目"}, {组合框_收入科目查询, u"收入科目比较方式"},
+        {组合框_支出科目, u"支出科目"}, {组合框_支出科目查询, u"支出科目比较方式"},
+        {组合框_银行, u"银行"},         {组合框_银行查询, u"银行比较方式"},
+        {组合框_卡号, u"卡号"},         {组合框_卡号查询, u"卡号比较方式"},
+        {组合框_消费方式, u"消费方式"}, {组合框_消费查询, u"消费方式比较方式"},
+        {编辑框_说明, u"说明"},         {组合框_说明, u"说明比较方式"},
+        {编辑框_收入小值, u"收入小值"}, {编辑框_收入大值, u"收入大值"},
+        {编辑框_支出小值, u"支出小值"}, {编辑框_支出大值, u"支出大值"}};
+    for (const auto& [control, name] : reader_names) {
+        name_for_readers(control, QString::fromUtf16(name));
+    }
 }
 
 void query_window::connect_handlers() {

@@ -1,6 +1,7 @@
 #include "login_window.h"
 
 #include "core/app_context.h"
+#include "core/form_controls.h"
 #include "core/ledger_view.h"
 #include "core/main_frame.h"
 #include "core/schema.h"
@@ -49,11 +50,14 @@ login_window::login_window(app_context& ctx, login_reason reason)
     setObjectName(QStringLiteral("login_window"));
     setFixedSize(500, 211);
     setModal(true);
+    // The window has no caption; readers announce it by what it is for.
+    setAccessibleName(QStringLiteral("登录"));
 
     标签1 = new QLabel(this);
     标签1->setObjectName(QStringLiteral("标签1"));
     标签1->setGeometry(0, 0, 500, 211);
     标签1->setPixmap(login_artwork());
+    标签1->setAccessibleName(QStringLiteral("Fenvara 家庭理财"));
 
     组合框_用户名 = new QComboBox(this);
     组合框_用户名->setObjectName(QStringLiteral("组合框_用户名"));
@@ -66,6 +70,8 @@ login_window::login_window(app_context& ctx, login_reason reason)
     组合框_用户名->setGeometry(180, 88, 200, 26);
     // The user table holds names and passwords of at most 10 characters.
     组合框_用户名->lineEdit()->setMaxLength(10);
+    // The captions of the two fields are drawn on the artwork, not written in labels.
+    name_for_readers(组合框_用户名, QStringLiteral("用户名"));
 
     编辑框1 = new QLineEdit(this);
     编辑框1->setObjectName(QStringLiteral("编辑框1"));
@@ -74,11 +80,15 @@ login_window::login_window(app_context& ctx, login_reason reason)
     编辑框1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     编辑框1->setGeometry(180, 123, 200, 26);
     编辑框1->setMaxLength(10);
+    name_for_readers(编辑框1, QStringLiteral("密码"));
 
     图形按钮1 = make_picture_button(this, QStringLiteral("图形按钮1"), confirm_button_picture(),
                                     QRect(395, 104, 72, 30));
     图形按钮2 = make_picture_button(this, QStringLiteral("图形按钮2"), cross_button_picture(),
                                     QRect(468, 8, 24, 24));
+    // The two picture buttons are read by what their pictures show.
+    name_for_readers(图形按钮1, QStringLiteral("确定"));
+    name_for_readers(图形按钮2, QStringLiteral("取消"));
 
     透明标签_密码提示 = new QLabel(this);
     透明标签_密码提示->setObjectName(QStringLiteral("透明标签_密码提示"));

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -41,6 +42,28 @@ bool acts_on_click(const QWidget& widget) {
            widget.cursor().shape() == Qt::PointingHandCursor;
 }
 
+// The name a person hears for the control. The desktop bridge reads a combo box that holds text
+// by that text, so there only a name given to it, or a label that names it, counts; an editable
+// combo is focused through its edit line, which must carry the name as well.
+QString heard_name(QWidget& widget) {
+    auto* combo = qobject_cast<QComboBox*>(&widget);
+    if (combo == nullptr) {
+        return accessible_name(widget);
+    }
+    QString name = combo->accessibleName().trimmed();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(combo);
+    if (name.isEmpty() && face != nullptr) {
+        const auto labels = face->relations(QAccessible::Label);
+        if (!labels.isEmpty()) {
+            name = labels.first().first->text(QAccessible::Name).trimmed();
+        }
+    }
+    if (combo->lineEdit() != nullptr && accessible_name(*combo->lineEdit()).isEmpty()) {
+        return QString();
+    }
+    return name;
+}
+
 QString describe(const QWidget& widget) {
     return widget.objectName() + QStringLiteral(" (") +
            QString::fromLatin1(widget.metaObject()->className()) + u')';
@@ -59,7 +82,7 @@ QStringList nameless_controls(QWidget& window) {
             continue;
         }
         const bool reachable = child->focusPolicy() != Qt::NoFocus || acts_on_click(*child);
-        if (reachable && accessible_name(*child).isEmpty()) {
+        if (reachable && heard_name(*child).isEmpty()) {
             nameless << describe(*child);
         }
     }
