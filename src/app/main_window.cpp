@@ -10,6 +10,9 @@
 #include "core/app_context.h"
 #include "core/browse_steps.h"
 #include "core/ledger_view.h"
+#include "maintenance/backup.h"
+#include "maintenance/clear_data_window.h"
+#include "maintenance/restore_window.h"
 #include "query/query_window.h"
 #include "users/login_window.h"
 
@@ -109,10 +112,13 @@ void main_window::build_menu_bar() {
     settings->addSeparator();
     add_item(settings, QStringLiteral("初始现金户"), false);
     settings->addSeparator();
-    add_item(settings, QStringLiteral("备份数据库"), false);
-    add_item(settings, QStringLiteral("恢复数据库"), false);
+    connect(add_item(settings, QStringLiteral("备份数据库"), true), &QAction::triggered, this,
+            [this] { backup_database(m_ctx); });
+    connect(add_item(settings, QStringLiteral("恢复数据库"), true), &QAction::triggered, this,
+            [this] { open_restore_window(m_ctx); });
     settings->addSeparator();
-    add_item(settings, QStringLiteral("初始化数据"), false);
+    connect(add_item(settings, QStringLiteral("初始化数据"), true), &QAction::triggered, this,
+            [this] { open_clear_data_window(m_ctx, this); });
 
     QMenu* login = add_menu(QStringLiteral("登录设置"));
     重新登录 = add_item(login, QStringLiteral("重新登录"), true);

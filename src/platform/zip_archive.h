@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace fenvara {
 
@@ -12,7 +13,9 @@ int pack_file(const QString& file_path, const QString& archive_path);
 // Unpacks every entry of an archive into a folder, creating the folder when it is missing. An
 // entry whose name would land outside the folder (absolute, or with a ".." step) fails the whole
 // unpack before anything is written; files appear only once every entry has been read in full.
-// 1 on success, 0 otherwise.
-int unpack_archive(const QString& archive_path, const QString& folder);
+// 1 on success, 0 otherwise. written, when given, receives the full path of every file the unpack
+// wrote, in the archive's order (left empty on failure).
+int unpack_archive(const QString& archive_path, const QString& folder,
+                   QStringList* written = nullptr);
 
 } // namespace fenvara
