@@ -176,6 +176,7 @@ void restore_window::restore_selected_tables() {
         // Ends at once: nothing packed, nothing offered; the next start finds the working
         // database where it is.
         m_ctx.ui.end_program(0);
+        destroy_window();
         return;
     }
     users.attach(users_db);
