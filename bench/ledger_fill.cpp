@@ -51,7 +51,8 @@ const QString card_payment = QStringLiteral("刷卡消费");
 // ever run modally.
 class console_prompts final : public prompts {
 public:
-    box_answer message_box(const QString& text, box_style, const std::optional<QString>&) override {
+    box_answer message_box(const QString& text, box_style, const std::optional<QString>&,
+                           box_default) override {
         std::printf("[message box] %s\n", qPrintable(text));
         return box_answer::ok;
     }
