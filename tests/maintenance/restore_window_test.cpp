@@ -264,14 +264,15 @@ TEST_F(restore, while_it_runs_a_second_run_the_toggle_and_every_way_of_closing_a
     program.ui.expect_message(QStringLiteral("正在恢复数据请稍候！")); // 返回
     program.ui.expect_message(QStringLiteral("正在恢复数据请稍候！")); // the close box
     program.ui.expect_message(QStringLiteral("正在恢复数据请稍候！")); // Esc
-    program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
-    run_restore(program.path(archive_name), [](restore_window& window) {
+    program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 25 毫秒"));
+    run_restore(program.path(archive_name), [this](restore_window& window) {
         window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
             Qt::Checked);
         // What a person does while the rows are merged: the window's events run between rows.
         QMetaObject::invokeMethod(
             &window,
-            [&window] {
+            [this, &window] {
+                program.os.counter += 25;
                 EXPECT_EQ(window.busy_tag(), QStringLiteral("开始恢复数据"));
                 click(window.透明标签_点我恢复);
                 click(window.透明标签_点我全选);
@@ -335,6 +336,39 @@ TEST_F(restore, per_user_mode_makes_one_pass_for_each_user_of_the_working_databa
               (std::vector<QStringList>{{"工资"}}));
     EXPECT_EQ(table_rows(program, QStringLiteral("ann收入科目表")),
               (std::vector<QStringList>{{"工资"}}));
+}
+
+// Shared table mode makes one pass whoever is in the user table; per-user table mode one for each
+// user but the administrator, so none when the administrator is alone.
+TEST_F(restore, the_passes_follow_the_users_of_the_working_database) {
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
+        test_program program;
+        if (mode == table_mode::per_user) {
+            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+        }
+        start_with_users(program, {ann}, ann);
+        const QString ledger =
+            mode == table_mode::per_user ? QStringLiteral("ann收支表") : QStringLiteral("收支表");
+        program.add_ledger_row(ledger, "2026-01-01", cash_kind, 10, 0, ann);
+        program.ui.expect_message(QStringLiteral("备份数据成功！"));
+        backup_database(program.ctx());
+        ASSERT_TRUE(program.execute(QStringLiteral("delete from [%1]").arg(ledger)));
+        ASSERT_TRUE(program.execute("delete from [用户表] where [用户名]<>'系统管理员'"));
+
+        program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+        program.ui.set_next_file(program.path(archive_name));
+        program.ui.on_modal(QStringLiteral("restore_window"), [ledger](QDialog& dialog) {
+            auto& window = static_cast<restore_window&>(dialog);
+            window.选择列表框1->findItems(ledger, Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
+            click(window.透明标签_点我恢复);
+        });
+        program.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(program.query(QStringLiteral("select count(*) from [%1]").arg(ledger))[0][0],
+                  mode == table_mode::shared ? "1" : "0");
+    }
 }
 
 TEST_F(restore, a_working_database_that_cannot_be_opened_ends_the_program_without_packing) {
