@@ -45,6 +45,8 @@ box_answer qt_prompts::message_box(const QString& text, box_style style,
                                                                  : QMessageBox::Cancel);
     }
     switch (box.exec()) {
+    case QMessageBox::Ok:
+        return box_answer::ok;
     case QMessageBox::Yes:
         return box_answer::yes;
     case QMessageBox::No:
