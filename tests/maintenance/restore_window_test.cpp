@@ -120,6 +120,11 @@ TEST_P(restore_round_trip, brings_back_deleted_rows_without_doubling_those_that_
               (std::vector<QStringList>{{"工资"}}));
     EXPECT_EQ(table_rows(program, table(QStringLiteral("银行表"))).size(), 1u);
     EXPECT_EQ(program.query("select count(*) from [用户表]")[0][0], "3");
+    if (GetParam() == table_mode::per_user) {
+        // bob's pass took none of ann's book or card movements into bob's tables.
+        EXPECT_TRUE(table_rows(program, QStringLiteral("bob收支表")).empty());
+        EXPECT_TRUE(table_rows(program, QStringLiteral("bob银行表")).empty());
+    }
     // The ledger was refreshed: the grid shows the five rows.
     EXPECT_EQ(program.ctx().grid->row_count(), 6);
     // The unpacked copy is gone; the folder stays.
