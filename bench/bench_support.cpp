@@ -8,7 +8,8 @@
 namespace fenvara::bench {
 
 box_answer console_prompts::message_box(const QString& text, box_style,
-                                        const std::optional<QString>&) {
+                                        const std::optional<QString>&, box_default) {
+    last_message = text;
     if (!quiet) {
         std::printf("[message box] %s\n", qPrintable(text));
     }

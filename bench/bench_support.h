@@ -16,13 +16,16 @@ namespace fenvara::bench {
 // ever run modally.
 class console_prompts final : public prompts {
 public:
-    box_answer message_box(const QString& text, box_style, const std::optional<QString>&) override;
+    box_answer message_box(const QString& text, box_style, const std::optional<QString>&,
+                           box_default) override;
     QString open_file(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }
     void run_modal(QDialog&) override;
     // While set, boxes are answered without printing their texts.
     bool quiet = false;
+    // The text of the last box shown.
+    QString last_message;
 
 protected:
     void stop_event_loops(int) override {}

@@ -14,6 +14,9 @@
 #include "core/app_context.h"
 #include "core/browse_steps.h"
 #include "core/ledger_view.h"
+#include "maintenance/backup.h"
+#include "maintenance/clear_data_window.h"
+#include "maintenance/restore_window.h"
 #include "query/batch_window.h"
 #include "query/query_window.h"
 #include "users/login_window.h"
@@ -110,57 +113,49 @@ void main_window::build_menu_bar() {
         menu->setObjectName(title);
         return menu;
     };
-    // Items whose windows have not joined the program yet stand in their places, disabled.
-    const auto add_item = [](QMenu* menu, const QString& caption, bool available) {
+    // Each item runs its handler; every item's objectName is its caption.
+    const auto add_item = [this](QMenu* menu, const QString& caption, auto handler) {
         QAction* item = menu->addAction(caption);
         item->setObjectName(caption);
-        item->setEnabled(available);
+        connect(item, &QAction::triggered, this, handler);
         return item;
     };
 
     QMenu* settings = add_menu(QStringLiteral("系统设置"));
-    connect(add_item(settings, QStringLiteral("用户设置"), true), &QAction::triggered, this,
-            [this] { open_user_accounts_window(m_ctx); });
+    add_item(settings, QStringLiteral("用户设置"), [this] { open_user_accounts_window(m_ctx); });
     settings->addSeparator();
-    connect(add_item(settings, QStringLiteral("初始现金户"), true), &QAction::triggered, this,
-            [this] { open_cash_initial_window(m_ctx); });
+    add_item(settings, QStringLiteral("初始现金户"), [this] { open_cash_initial_window(m_ctx); });
     settings->addSeparator();
-    add_item(settings, QStringLiteral("备份数据库"), false);
-    add_item(settings, QStringLiteral("恢复数据库"), false);
+    add_item(settings, QStringLiteral("备份数据库"), [this] { backup_database(m_ctx); });
+    add_item(settings, QStringLiteral("恢复数据库"), [this] { open_restore_window(m_ctx); });
     settings->addSeparator();
-    add_item(settings, QStringLiteral("初始化数据"), false);
+    add_item(settings, QStringLiteral("初始化数据"),
+             [this] { open_clear_data_window(m_ctx, this); });
 
     QMenu* login = add_menu(QStringLiteral("登录设置"));
-    重新登录 = add_item(login, QStringLiteral("重新登录"), true);
-    connect(重新登录, &QAction::triggered, this, [this] { log_in_again(m_ctx); });
-    connect(add_item(login, QStringLiteral("修改密码"), true), &QAction::triggered, this,
-            [this] { open_password_window(m_ctx); });
+    重新登录 = add_item(login, QStringLiteral("重新登录"), [this] { log_in_again(m_ctx); });
+    add_item(login, QStringLiteral("修改密码"), [this] { open_password_window(m_ctx); });
 
     QMenu* banks = add_menu(QStringLiteral("银行信息"));
-    connect(add_item(banks, QStringLiteral("银行类别"), true), &QAction::triggered, this,
-            [this] { open_bank_card_window(m_ctx); });
-    connect(add_item(banks, QStringLiteral("银行存取款"), true), &QAction::triggered, this,
-            [this] { open_deposit_window(m_ctx); });
+    add_item(banks, QStringLiteral("银行类别"), [this] { open_bank_card_window(m_ctx); });
+    add_item(banks, QStringLiteral("银行存取款"), [this] { open_deposit_window(m_ctx); });
 
     QMenu* categories = add_menu(QStringLiteral("科目录入"));
-    connect(add_item(categories, QStringLiteral("收入科目"), true), &QAction::triggered, this,
-            [this] { open_income_category_window(m_ctx); });
-    connect(add_item(categories, QStringLiteral("支出科目"), true), &QAction::triggered, this,
-            [this] { open_expense_category_window(m_ctx); });
+    add_item(categories, QStringLiteral("收入科目"),
+             [this] { open_income_category_window(m_ctx); });
+    add_item(categories, QStringLiteral("支出科目"),
+             [this] { open_expense_category_window(m_ctx); });
 
     QMenu* batch = add_menu(QStringLiteral("批量操作"));
-    connect(add_item(batch, QStringLiteral("批量添加"), true), &QAction::triggered, this,
-            [this] { open_batch_window_for_add(m_ctx); });
-    connect(add_item(batch, QStringLiteral("批量修改"), true), &QAction::triggered, this,
-            [this] { open_batch_window_for_modify(m_ctx, this); });
-    connect(add_item(batch, QStringLiteral("批量删除"), true), &QAction::triggered, this,
-            [this] { open_batch_window_for_delete(m_ctx, this); });
+    add_item(batch, QStringLiteral("批量添加"), [this] { open_batch_window_for_add(m_ctx); });
+    add_item(batch, QStringLiteral("批量修改"),
+             [this] { open_batch_window_for_modify(m_ctx, this); });
+    add_item(batch, QStringLiteral("批量删除"),
+             [this] { open_batch_window_for_delete(m_ctx, this); });
 
     QMenu* help = add_menu(QStringLiteral("帮助"));
-    帮助主题 = add_item(help, QStringLiteral("帮助主题"), true);
-    connect(帮助主题, &QAction::triggered, this, [this] { open_help_file(m_ctx); });
-    关于 = add_item(help, QStringLiteral("关于"), true);
-    connect(关于, &QAction::triggered, this, [this] { open_about_window(this); });
+    帮助主题 = add_item(help, QStringLiteral("帮助主题"), [this] { open_help_file(m_ctx); });
+    关于 = add_item(help, QStringLiteral("关于"), [this] { open_about_window(this); });
 }
 
 void main_window::build_tray() {

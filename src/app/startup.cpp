@@ -5,6 +5,7 @@
 #include "core/program_files.h"
 #include "core/schema.h"
 #include "core/working_database.h"
+#include "maintenance/backup.h"
 #include "platform/paths.h"
 #include "platform/zip_archive.h"
 #include "users/login_window.h"
@@ -118,10 +119,11 @@ void start_application(app_context& ctx) {
 }
 
 void exit_application(app_context& ctx) {
-    if (ctx.login.loaded_row_count > 0) {
-        // The answer matters once the maintenance tasks can back up; the exit goes on either way.
+    // However the backup ends or refuses, the exit goes on.
+    if (ctx.login.loaded_row_count > 0 &&
         ctx.ui.message_box(QStringLiteral("是否备份数据库？"), box_style::yes_no_question,
-                           QStringLiteral("备份数据库"));
+                           QStringLiteral("备份数据库")) == box_answer::yes) {
+        backup_database(ctx);
     }
     pack_working_database(ctx);
     if (ctx.frame != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "sql_dialect.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
 
@@ -141,6 +142,41 @@ bool connection::execute(const QString& statement, const sql_params& params) {
         }
     }
     return all_or_nothing.commit();
+}
+
+bool connection::backup_to(const QString& path, const QString& password) {
+    if (m_db == nullptr) {
+        m_last_error = QStringLiteral("not open");
+        return false;
+    }
+    if (QFileInfo::exists(path)) {
+        m_last_error = QStringLiteral("backup target exists");
+        return false;
+    }
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    sqlite3* copy = nullptr;
+    bool ok = sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              nullptr) == SQLITE_OK &&
+              // Keyed before the first page arrives, so every page is written encrypted.
+              set_key(copy, password);
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", m_db, "main");
+        ok = backup != nullptr && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        if (!ok) {
+            m_last_error = QStringLiteral("backup: ") + QString::fromUtf8(sqlite3_errmsg(copy));
+        }
+        if (backup != nullptr && sqlite3_backup_finish(backup) != SQLITE_OK) {
+            ok = false;
+        }
+    }
+    if (sqlite3_close(copy) != SQLITE_OK) {
+        sqlite3_close_v2(copy);
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(path);
+    }
+    return ok;
 }
 
 bool connection::create_empty(const QString& path, const QString& password) {

@@ -41,6 +41,12 @@ public:
     // last_error) when the database refuses it.
     prepared_statement prepare(const QString& statement, const sql_params& params);
 
+    // Copies the open database, page by page through SQLite's online backup, into a new file at
+    // path keyed with the password: a consistent snapshot even while this connection writes,
+    // encrypted as the original is. False (and nothing left at path) when it cannot be made; an
+    // existing file at path is never overwritten.
+    bool backup_to(const QString& path, const QString& password);
+
     // Makes a new, empty database file keyed with the password. Only the build tool and tests make
     // database files; the program itself never does.
     static bool create_empty(const QString& path, const QString& password);

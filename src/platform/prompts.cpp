@@ -17,7 +17,8 @@ void prompts::end_program(int code) {
 }
 
 box_answer qt_prompts::message_box(const QString& text, box_style style,
-                                   const std::optional<QString>& title) {
+                                   const std::optional<QString>& title,
+                                   box_default default_button) {
     QMessageBox box;
     box.setText(text);
     box.setWindowTitle(title.value_or(QApplication::applicationDisplayName()));
@@ -38,7 +39,14 @@ box_answer qt_prompts::message_box(const QString& text, box_style style,
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     }
+    if (default_button == box_default::second && box.buttons().size() == 2) {
+        // The standard buttons in the order they were named: OK/Cancel, Yes/No.
+        box.setDefaultButton(style == box_style::yes_no_question ? QMessageBox::No
+                                                                 : QMessageBox::Cancel);
+    }
     switch (box.exec()) {
+    case QMessageBox::Ok:
+        return box_answer::ok;
     case QMessageBox::Yes:
         return box_answer::yes;
     case QMessageBox::No:

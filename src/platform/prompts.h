@@ -18,6 +18,9 @@ enum class box_style {
 
 enum class box_answer { ok = 1, cancel = 2, yes = 6, no = 7 };
 
+// Which button Enter presses: the first (OK, Yes) unless a question asks for the second.
+enum class box_default { first, second };
+
 // Every message box, file dialog, modal run and the end of the program go through here, so that
 // a test can script the answers and see every text shown.
 class prompts {
@@ -26,7 +29,8 @@ public:
 
     // Without a title the box shows the platform's default title.
     virtual box_answer message_box(const QString& text, box_style style = box_style::ok,
-                                   const std::optional<QString>& title = std::nullopt) = 0;
+                                   const std::optional<QString>& title = std::nullopt,
+                                   box_default default_button = box_default::first) = 0;
     // The chosen file, or "" when the dialog was cancelled.
     virtual QString open_file(QWidget* owner, const QString& title, const QString& folder,
                               const QString& filter) = 0;
@@ -56,7 +60,8 @@ private:
 class qt_prompts final : public prompts {
 public:
     box_answer message_box(const QString& text, box_style style,
-                           const std::optional<QString>& title) override;
+                           const std::optional<QString>& title,
+                           box_default default_button) override;
     QString open_file(QWidget* owner, const QString& title, const QString& folder,
                       const QString& filter) override;
     void run_modal(QDialog& window) override;

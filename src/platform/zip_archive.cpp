@@ -119,7 +119,10 @@ int pack_file(const QString& file_path, const QString& archive_path) {
     return 1;
 }
 
-int unpack_archive(const QString& archive_path, const QString& folder) {
+int unpack_archive(const QString& archive_path, const QString& folder, QStringList* written) {
+    if (written != nullptr) {
+        written->clear();
+    }
     int error = 0;
     archive_handle zip(zip_open(QFile::encodeName(archive_path).constData(), ZIP_RDONLY, &error));
     if (!zip) {
@@ -178,6 +181,11 @@ int unpack_archive(const QString& archive_path, const QString& folder) {
             return 0;
         }
         entry.part->setAutoRemove(false);
+    }
+    if (written != nullptr) {
+        for (const extracted_entry& entry : extracted) {
+            written->append(entry.target);
+        }
     }
     return 1;
 }

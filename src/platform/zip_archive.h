@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace fenvara {
 
@@ -14,8 +15,10 @@ int pack_file(const QString& file_path, const QString& archive_path);
 // Unpacks every entry of an archive into a folder, creating the folder when it is missing. An
 // entry whose name would land outside the folder (absolute, or with a ".." step) fails the whole
 // unpack before anything is written; files appear only once every entry has been read in full.
-// 1 on success, 0 otherwise.
-int unpack_archive(const QString& archive_path, const QString& folder);
+// 1 on success, 0 otherwise. written, when given, receives the full path of every file the unpack
+// wrote, in the archive's order (left empty on failure).
+int unpack_archive(const QString& archive_path, const QString& folder,
+                   QStringList* written = nullptr);
 
 // Removes the part files that an interrupted pack or unpack left beside a file (beside the file a
 // symbolic link points to, too): hidden, named after the file, never renamed over it.

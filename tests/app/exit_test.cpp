@@ -46,10 +46,13 @@ TEST_F(exit_steps, rows_shown_bring_the_backup_question_and_either_answer_packs)
                                100, 0, "ann");
         refresh_ledger(program.ctx());
         program.ui.expect_message(QStringLiteral("是否备份数据库？"), answer);
+        if (answer == box_answer::yes) {
+            program.ui.expect_message(QStringLiteral("备份数据成功！"));
+        }
 
         exit_application(program.ctx());
 
-        ASSERT_EQ(program.ui.shown().size(), 1u);
+        EXPECT_TRUE(program.ui.all_used());
         EXPECT_EQ(program.ui.shown()[0].title, QStringLiteral("备份数据库"));
         EXPECT_EQ(program.ui.shown()[0].style, box_style::yes_no_question);
         expect_packed_and_ended(program);

@@ -35,11 +35,10 @@ TEST(main_window, has_its_menus_in_their_order_with_the_later_windows_disabled) 
     }
     EXPECT_THAT(menus, ElementsAreArray(
                            {"系统设置", "登录设置", "银行信息", "科目录入", "批量操作", "帮助"}));
-    EXPECT_THAT(items,
-                ElementsAreArray({"用户设置", "-", "初始现金户", "-", "备份数据库(x)",
-                                  "恢复数据库(x)", "-", "初始化数据(x)", "重新登录", "修改密码",
-                                  "银行类别", "银行存取款", "收入科目", "支出科目", "批量添加",
-                                  "批量修改", "批量删除", "帮助主题", "关于"}));
+    EXPECT_THAT(items, ElementsAreArray({"用户设置", "-", "初始现金户", "-", "备份数据库",
+                                         "恢复数据库", "-", "初始化数据", "重新登录", "修改密码",
+                                         "银行类别", "银行存取款", "收入科目", "支出科目",
+                                         "批量添加", "批量修改", "批量删除", "帮助主题", "关于"}));
     EXPECT_EQ(program.window().windowTitle(), "FenvaraV2003");
 }
 

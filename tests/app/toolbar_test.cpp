@@ -727,13 +727,14 @@ TEST(toolbar_exit, runs_the_exit_steps) {
             program.add_ledger_row(QStringLiteral("收支表"), "2026-01-01", cash, 100, 0, ann);
             refresh_ledger(program.ctx());
             program.ui.expect_message(QStringLiteral("是否备份数据库？"), box_answer::yes);
+            program.ui.expect_message(QStringLiteral("备份数据成功！"));
         }
 
         trigger(program, QStringLiteral("退出"));
 
         EXPECT_TRUE(program.ui.all_used());
         if (rows_shown) {
-            ASSERT_EQ(program.ui.shown().size(), 1u);
+            ASSERT_EQ(program.ui.shown().size(), 2u);
             EXPECT_EQ(program.ui.shown()[0].title, QStringLiteral("备份数据库"));
             EXPECT_EQ(program.ui.shown()[0].style, box_style::yes_no_question);
         }

@@ -367,5 +367,23 @@ TEST_F(zip_archive, a_damaged_entry_leaves_the_existing_file_as_it_was) {
     EXPECT_THAT(everything_under(path(QStringLiteral("out"))), ElementsAre("Tolvik.mdb"));
 }
 
+// The restore opens only what its own unpack wrote, never a file an earlier unpack left.
+TEST_F(zip_archive, unpack_names_the_files_it_wrote_in_the_archive_order_and_none_on_failure) {
+    write_bytes(path(QStringLiteral("out/old.mdb")), "left by an earlier unpack");
+    write_archive(path(QStringLiteral("a.zip")),
+                  {{"b.mdb", "b"}, {"sub/", ""}, {"sub/a.mdb", "a"}, {"note.txt", "n"}});
+    QStringList written{QStringLiteral("stale")};
+    EXPECT_EQ(unpack_archive(path(QStringLiteral("a.zip")), path(QStringLiteral("out")), &written),
+              1);
+    EXPECT_EQ(written,
+              (QStringList{path(QStringLiteral("out/b.mdb")), path(QStringLiteral("out/sub/a.mdb")),
+                           path(QStringLiteral("out/note.txt"))}));
+
+    write_archive(path(QStringLiteral("bad.zip")), {{"c.mdb", "c"}, {"../evil.mdb", "e"}});
+    EXPECT_EQ(
+        unpack_archive(path(QStringLiteral("bad.zip")), path(QStringLiteral("out")), &written), 0);
+    EXPECT_TRUE(written.isEmpty());
+}
+
 } // namespace
 } // namespace fenvara::testing

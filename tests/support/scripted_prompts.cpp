@@ -45,8 +45,9 @@ bool scripted_prompts::all_used() const {
 }
 
 box_answer scripted_prompts::message_box(const QString& text, box_style style,
-                                         const std::optional<QString>& title) {
-    m_shown.push_back({text, style, title});
+                                         const std::optional<QString>& title,
+                                         box_default default_button) {
+    m_shown.push_back({text, style, title, default_button});
     if (m_expected.empty() || m_expected.front().text != text) {
         ADD_FAILURE() << "unexpected message: " << text.toStdString()
                       << (m_expected.empty()

@@ -19,6 +19,7 @@ public:
         QString text;
         box_style style;
         std::optional<QString> title;
+        box_default default_button = box_default::first;
     };
 
     ~scripted_prompts() override;
@@ -35,7 +36,8 @@ public:
     void start_over() { clear_program_end(); }
 
     box_answer message_box(const QString& text, box_style style,
-                           const std::optional<QString>& title) override;
+                           const std::optional<QString>& title,
+                           box_default default_button) override;
     QString open_file(QWidget* owner, const QString& title, const QString& folder,
                       const QString& filter) override;
     void run_modal(QDialog& window) override;

@@ -1,0 +1,226 @@
+// The restore's row merge and the backup, measured. The merge of a ledger table into one of the
+// same size, half the rows shared, at 2,000, 20,000 and 200,000 rows a side: its time must grow
+// about tenfold from one size to the next (a set of the target's rows, one look-up per source
+// row), and at 20,000 rows it must beat a rescan of the whole target for every source row by at
+// least a hundredfold. The rescan is timed over a sample of source rows and scaled to all of them.
+// Then the backup of a 200,000-row database next to a plain copy of its file.
+
+#include "bench_support.h"
+#include "core/app_context.h"
+#include "core/schema.h"
+#include "core/spaces.h"
+#include "maintenance/backup.h"
+#include "maintenance/backup_merge.h"
+#include "platform/connection.h"
+#include "platform/os_services.h"
+#include "platform/prompts.h"
+#include "platform/record_set.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace fenvara::bench {
+
+namespace {
+
+constexpr std::array sizes{2'000, 20'000, 200'000};
+constexpr int rescan_sample = 200;
+const QString operator_name = QStringLiteral("张晓明");
+
+// Ledger rows numbered from first: every text and amount tells one row from another.
+void fill_ledger(connection& db, int first, int count) {
+    transaction all(db);
+    for (int i = first; i < first + count; ++i) {
+        db.execute(QStringLiteral("insert into [收支表] ([日期],[消费方式],[说明],[收入科目],"
+                                  "[支出科目],[银行],[卡号],[收入],[支出],[结余],[操作员]) "
+                                  "values (?,?,?,?,?,?,?,?,?,?,?)"),
+                   {QStringLiteral("2026-%1-%2")
+                        .arg(1 + i % 12, 2, 10, QChar(u'0'))
+                        .arg(1 + i % 28, 2, 10, QChar(u'0')),
+                    QStringLiteral("现金消费"), QStringLiteral("第 %1 笔").arg(i),
+                    QStringLiteral("工资"), QString(), QString(), QString(),
+                    real32{static_cast<float>(i % 1000) + 0.25F}, real32{0.0F},
+                    real32{static_cast<float>(i % 1000) + 0.25F}, operator_name});
+    }
+    all.commit();
+}
+
+bool make_ledger_database(const QString& path) {
+    connection db;
+    return connection::create_empty(path, settings::default_password) &&
+           db.open(path, settings::default_password) &&
+           db.execute(ledger_table_create_statement(QStringLiteral("收支表"))) &&
+           db.execute(user_table_create_statement());
+}
+
+qint64 count_rows(connection& db) {
+    record_set rows;
+    rows.attach(db);
+    rows.open(QStringLiteral("select count(*) from [收支表]"));
+    rows.move_first();
+    return rows.read_int(0);
+}
+
+struct merge_run {
+    double merge_ms;
+    double rescan_ms; // scaled to every source row
+    qint64 written;
+};
+
+// The comparison of the merge done the slow way: every target row read and cleaned again for
+// each source row. Only the scan is timed, not the writes.
+double rescan_ms_for(app_context& ctx, int source_rows) {
+    record_set source;
+    source.attach(ctx.数据库连接2);
+    source.open(QStringLiteral("select * from [收支表]"));
+    record_set target;
+    target.attach(ctx.数据库连接1);
+    target.open(QStringLiteral("select * from [收支表]"));
+    const QStringList every_space{"日期", "消费方式", "收入科目", "支出科目",
+                                  "银行", "卡号",     "操作员"};
+    const auto cleaned = [&](const record_set& rows) {
+        QStringList values;
+        for (const QString& column : every_space) {
+            values << remove_all_spaces(rows.read_text(column));
+        }
+        values << rows.read_text(QStringLiteral("说明")).trimmed();
+        return std::pair{values, std::pair{rows.read_real(QStringLiteral("收入")),
+                                           rows.read_real(QStringLiteral("支出"))}};
+    };
+    int found = 0;
+    const double sample_ms = elapsed_ms([&] {
+        // Source rows spread evenly over the table, shared and new alike, so the sample scans as
+        // far into the target on average as all the rows would.
+        const int step = source.record_count() / rescan_sample;
+        source.move_first();
+        for (int i = 0; i < rescan_sample; ++i) {
+            const auto wanted = cleaned(source);
+            target.move_first();
+            for (int j = 0; j < target.record_count(); ++j) {
+                if (cleaned(target) == wanted) {
+                    ++found;
+                    break;
+                }
+                target.move_next();
+            }
+            for (int skip = 0; skip < step; ++skip) {
+                source.move_next();
+            }
+        }
+    });
+    if (found < 0) {
+        std::printf("impossible\n");
+    }
+    return sample_ms * source_rows / rescan_sample;
+}
+
+merge_run run_merge(const QString& folder, int rows, bool with_rescan) {
+    const QString working = folder + QStringLiteral("/working-%1.mdb").arg(rows);
+    const QString backup = folder + QStringLiteral("/backup-%1.mdb").arg(rows);
+    console_prompts ui;
+    ui.quiet = true;
+    bench_os_services os;
+    app_context ctx(folder, settings{}, os, ui);
+    if (!make_ledger_database(working) || !make_ledger_database(backup) ||
+        !ctx.数据库连接1.open(working, settings::default_password) ||
+        !ctx.数据库连接2.open(backup, settings::default_password)) {
+        std::printf("cannot make the databases in %s\n", qPrintable(folder));
+        return {};
+    }
+    ctx.记录集1.attach(ctx.数据库连接1);
+    ctx.记录集2.attach(ctx.数据库连接2);
+    // Target rows 0 .. n-1, source rows n/2 .. 3n/2-1: half of each side is shared.
+    fill_ledger(ctx.数据库连接1, 0, rows);
+    fill_ledger(ctx.数据库连接2, rows / 2, rows);
+    merge_run run{};
+    if (with_rescan) {
+        run.rescan_ms = rescan_ms_for(ctx, rows);
+    }
+    run.merge_ms = elapsed_ms([&] {
+        merge_backup_table(ctx, {}, QString(), QStringLiteral("收支表"), backup_table_kind::ledger);
+    });
+    run.written = count_rows(ctx.数据库连接1) - rows;
+    return run;
+}
+
+// One merge of the given size and nothing else, for a profiler.
+int run_one(int rows) {
+    QTemporaryDir folder;
+    const merge_run run = run_merge(folder.path(), rows, false);
+    std::printf("merge %d rows a side: %.1f ms\n", rows, run.merge_ms);
+    return 0;
+}
+
+int run() {
+    // The merge writes every row it adds as a statement of its own; on tmpfs the disk's flushes do
+    // not drown the work being measured.
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    QTemporaryDir folder(base + QStringLiteral("/fenvara-bench-XXXXXX"));
+    std::printf("databases in %s\n", qPrintable(folder.path()));
+
+    std::array<merge_run, sizes.size()> runs{};
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        runs[i] = run_merge(folder.path(), sizes[i], sizes[i] == 20'000);
+        std::printf("merge %7d rows a side: %10.1f ms, %7lld rows written (expected %d) %s\n",
+                    sizes[i], runs[i].merge_ms, static_cast<long long>(runs[i].written),
+                    sizes[i] / 2, runs[i].written == sizes[i] / 2 ? "ok" : "WRONG");
+    }
+    std::printf("rescan 20000 rows a side (from %d source rows): %10.1f ms\n", rescan_sample,
+                runs[1].rescan_ms);
+
+    // Backup of a 200,000-row database against a plain copy of its file.
+    const QString run_folder = folder.filePath(QStringLiteral("run"));
+    QDir().mkpath(run_folder);
+    const QString database = folder.filePath(QStringLiteral("backup-200000.mdb"));
+    console_prompts ui;
+    ui.quiet = true;
+    bench_os_services os;
+    app_context ctx(run_folder, settings{}, os, ui);
+    ctx.数据库连接1.open(database, settings::default_password);
+    ctx.记录集1.attach(ctx.数据库连接1);
+    ctx.login.operator_name = operator_name;
+    ctx.login.tables.ledger = QStringLiteral("收支表");
+    const double copy_ms = elapsed_ms(
+        [&] { QFile::copy(database, folder.filePath(QStringLiteral("plain-copy.mdb"))); });
+    const double online_ms = elapsed_ms([&] {
+        ctx.数据库连接1.backup_to(folder.filePath(QStringLiteral("online-copy.mdb")),
+                                  settings::default_password);
+    });
+    const double backup_ms = elapsed_ms([&] { backup_database(ctx); });
+    std::printf("database file %lld bytes\n", static_cast<long long>(QFileInfo(database).size()));
+    std::printf("plain file copy %10.1f ms\n", copy_ms);
+    std::printf("online backup copy alone %10.1f ms (ratio %.2f)\n", online_ms,
+                online_ms / copy_ms);
+    std::printf("backup_database (count, online copy, pack) %10.1f ms: %s\n", backup_ms,
+                qPrintable(ui.last_message));
+
+    std::printf("ratio merge-200k/merge-20k %.2f\n", runs[2].merge_ms / runs[1].merge_ms);
+    std::printf("ratio rescan-20k/merge-20k %.1f\n", runs[1].rescan_ms / runs[1].merge_ms);
+    std::printf("ratio backup/copy %.2f\n", backup_ms / copy_ms);
+    return 0;
+}
+
+} // namespace
+
+} // namespace fenvara::bench
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc == 3 && QByteArray(argv[1]) == "--only") {
+        return fenvara::bench::run_one(QByteArray(argv[2]).toInt());
+    }
+    return fenvara::bench::run();
+}

@@ -1,0 +1,292 @@
+#include "restore_window.h"
+
+#include "core/app_context.h"
+#include "core/ledger_view.h"
+#include "core/program_files.h"
+#include "core/spaces.h"
+#include "maintenance/action_label.h"
+#include "maintenance/backup_merge.h"
+#include "maintenance/backup_table_kinds.h"
+#include "platform/paths.h"
+#include "platform/zip_archive.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace fenvara {
+
+namespace {
+
+const QString restore_folder = QStringLiteral("\\Beifei\\fv-USE");
+const QString busy = QStringLiteral("开始恢复数据");
+const QString restored = QStringLiteral("已成功恢复数据");
+const QString select_all = QStringLiteral("点我全选");
+const QString clear_all = QStringLiteral("点我全清");
+const QString table_query = QStringLiteral("SELECT name FROM MSysObjects WHERE type=1 and flags=0");
+
+QLabel* add_plain_label(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& place) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+// The first database file among those the unpack wrote; never a file an earlier restore left.
+QString first_database_file(const QStringList& written) {
+    for (const QString& file : written) {
+        if (file.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)) {
+            return file;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+restore_window::restore_window(app_context& ctx, QString archive)
+    : QDialog(nullptr), m_ctx(ctx), m_archive(std::move(archive)) {
+    setObjectName(QStringLiteral("restore_window"));
+    setWindowTitle(QStringLiteral("恢复数据"));
+    setAccessibleName(windowTitle());
+    setModal(true);
+    setFixedSize(388, 276);
+    build_controls();
+    load_backup_table_list();
+}
+
+restore_window::~restore_window() {
+    release_backup_copy();
+}
+
+void restore_window::build_controls() {
+    标签1 = add_plain_label(this, QStringLiteral("标签1"), QString(), QRect(-2, 0, 410, 244));
+    选择列表框1 = new QListWidget(this);
+    选择列表框1->setObjectName(QStringLiteral("选择列表框1"));
+    选择列表框1->setGeometry(129, 3, 152, 187);
+    选择列表框1->setAccessibleName(QStringLiteral("备份中的表"));
+    透明标签8 = add_plain_label(this, QStringLiteral("透明标签8"),
+                                QStringLiteral("请选择右则要恢复数据的表"), QRect(10, 12, 112, 51));
+    透明标签8->setWordWrap(true);
+    透明标签_点我全选 = new action_label(this, QStringLiteral("透明标签_点我全选"), select_all,
+                                         QRect(36, 79, 64, 64));
+    透明标签_点我恢复 = new action_label(this, QStringLiteral("透明标签_点我恢复"),
+                                         QStringLiteral("点我恢复数据"), QRect(294, 79, 79, 65));
+    按钮_返回 = new QPushButton(QStringLiteral("返回"), this);
+    按钮_返回->setObjectName(QStringLiteral("按钮_返回"));
+    按钮_返回->setGeometry(311, 158, 46, 29);
+    按钮_返回->setAutoDefault(false);
+    按钮_返回->setAccessibleName(QStringLiteral("返回"));
+    透明标签_恢复表名称 = add_plain_label(this, QStringLiteral("透明标签_恢复表名称"), QString(),
+                                          QRect(6, 197, 157, 16));
+    进度条1 = new QProgressBar(this);
+    进度条1->setObjectName(QStringLiteral("进度条1"));
+    进度条1->setGeometry(166, 194, 212, 20);
+    进度条1->setAccessibleName(QStringLiteral("恢复进度"));
+    进度条1->setValue(0);
+    // Rows of full-width backslashes along the lower edge.
+    const QString stripe(24, QChar(0xFF3C));
+    add_plain_label(this, QStringLiteral("透明标签1"), stripe, QRect(0, 218, 388, 14));
+    for (int i = 9; i <= 13; ++i) {
+        add_plain_label(this, QStringLiteral("透明标签%1").arg(i), stripe,
+                        QRect(0, 218 + 10 * (i - 8), 388, 14));
+    }
+
+    透明标签_点我全选->on_click([this] { toggle_restore_checks(); });
+    透明标签_点我恢复->on_click([this] { restore_selected_tables(); });
+    connect(按钮_返回, &QPushButton::clicked, this, [this] { close_restore_window(); });
+}
+
+void restore_window::load_backup_table_list() {
+    QStringList written;
+    unpack_archive(m_archive, resolve_path(m_ctx.run_folder, restore_folder), &written);
+    // Without a database of this unpack the path is the folder itself, and the open fails.
+    m_backup_copy = first_database_file(written);
+    const QString open_path = m_backup_copy.isEmpty()
+                                  ? resolve_path(m_ctx.run_folder, restore_folder) + u'/'
+                                  : m_backup_copy;
+    if (!m_ctx.数据库连接2.open(open_path, m_ctx.config.database_password)) {
+        m_ctx.ui.message_box(QStringLiteral("连接数据库失败"));
+        return;
+    }
+    m_ctx.记录集2.attach(m_ctx.数据库连接2);
+    m_ctx.记录集2.open(table_query);
+    if (!m_ctx.数据库连接2.execute(table_query)) {
+        m_ctx.记录集2.close();
+        return;
+    }
+    m_ctx.记录集2.move_first();
+    for (int i = 0; i < m_ctx.记录集2.record_count(); ++i) {
+        auto* item = new QListWidgetItem(m_ctx.记录集2.read_text(0), 选择列表框1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        m_ctx.记录集2.move_next();
+    }
+    m_ctx.记录集2.close();
+}
+
+bool restore_window::is_busy() const {
+    return m_tag == busy;
+}
+
+void restore_window::toggle_restore_checks() {
+    if (is_busy()) {
+        return;
+    }
+    Qt::CheckState state = Qt::Unchecked;
+    if (透明标签_点我全选->text() == select_all) {
+        state = Qt::Checked;
+        透明标签_点我全选->set_caption(clear_all);
+    } else if (透明标签_点我全选->text() == clear_all) {
+        透明标签_点我全选->set_caption(select_all);
+    } else {
+        return;
+    }
+    for (int i = 0; i < 选择列表框1->count(); ++i) {
+        选择列表框1->item(i)->setCheckState(state);
+    }
+}
+
+void restore_window::restore_selected_tables() {
+    if (is_busy()) {
+        m_ctx.ui.message_box(QStringLiteral("恢复数据时不可重复操作！"));
+        return;
+    }
+    bool any_ticked = false;
+    for (int i = 0; i < 选择列表框1->count(); ++i) {
+        any_ticked = any_ticked || 选择列表框1->item(i)->checkState() == Qt::Checked;
+    }
+    if (!any_ticked) {
+        m_ctx.ui.message_box(QStringLiteral("请选择要恢复备份的表！"));
+        return;
+    }
+    m_tag = busy;
+    connection& users_db = m_ctx.数据库连接_目标表;
+    record_set& users = m_ctx.记录集_目标表;
+    const std::optional<QString> working =
+        find_file(m_ctx.run_folder, program_files::working_database);
+    if (!working || !users_db.open(*working, m_ctx.config.database_password)) {
+        m_ctx.ui.message_box(QStringLiteral("连接数据库失败"));
+        // Ends at once: nothing packed, nothing offered; the next start finds the working
+        // database where it is.
+        m_ctx.ui.end_program(0);
+        destroy_window();
+        return;
+    }
+    users.attach(users_db);
+    if (!users.open(QStringLiteral("SELECT * from [用户表] where [用户名]<>'系统管理员'"))) {
+        users_db.close();
+        m_tag.clear();
+        return;
+    }
+    const qint64 start = m_ctx.os.milliseconds();
+    users.move_first();
+    const int passes = m_ctx.login.tables_mode == table_mode::per_user ? users.record_count() : 1;
+    const merge_display display{透明标签_恢复表名称, 进度条1};
+    for (int pass = 0; pass < passes && !m_ctx.ui.program_ended(); ++pass) {
+        const QString restore_user = remove_all_spaces(users.read_text(QStringLiteral("用户名")));
+        // The ticks are read as each item is reached, so a tick changed meanwhile counts.
+        for (int i = 0; i < 选择列表框1->count() && !m_ctx.ui.program_ended(); ++i) {
+            const QListWidgetItem* item = 选择列表框1->item(i);
+            if (item->checkState() != Qt::Checked) {
+                continue;
+            }
+            const QString backup_table = item->text();
+            const std::optional<backup_table_kind> kind = classify_backup_table(backup_table);
+            QCoreApplication::processEvents();
+            if (kind && !m_ctx.ui.program_ended()) {
+                merge_backup_table(m_ctx, display, restore_user, backup_table, *kind);
+            }
+        }
+        users.move_next();
+    }
+    users.close();
+    users_db.close();
+    if (m_ctx.ui.program_ended()) {
+        // Ended from the tray meanwhile: the working database is packed and closed.
+        m_tag = restored;
+        destroy_window();
+        return;
+    }
+    const qint64 elapsed = m_ctx.os.milliseconds() - start;
+    m_tag = restored;
+    m_ctx.ui.message_box(QStringLiteral("已成功恢复数据！共用 ") + QString::number(elapsed) +
+                         QStringLiteral(" 毫秒"));
+    refresh_ledger(m_ctx);
+    destroy_window();
+}
+
+bool restore_window::guard_restore_window_close() {
+    if (is_busy()) {
+        m_ctx.ui.message_box(QStringLiteral("正在恢复数据请稍候！"));
+        return false;
+    }
+    return true;
+}
+
+void restore_window::close_restore_window() {
+    if (is_busy()) {
+        m_ctx.ui.message_box(QStringLiteral("正在恢复数据请稍候！"));
+        return;
+    }
+    destroy_window();
+}
+
+void restore_window::release_backup_copy() {
+    m_ctx.记录集2.close();
+    m_ctx.数据库连接2.close();
+    if (!m_backup_copy.isEmpty()) {
+        QFile::remove(m_backup_copy);
+        m_backup_copy.clear();
+    }
+}
+
+void restore_window::destroy_window() {
+    release_backup_copy();
+    done(QDialog::Accepted);
+}
+
+void restore_window::closeEvent(QCloseEvent* event) {
+    if (!guard_restore_window_close()) {
+        event->ignore();
+        return;
+    }
+    release_backup_copy();
+    QDialog::closeEvent(event);
+}
+
+void restore_window::reject() {
+    // Esc: the same as 返回.
+    close_restore_window();
+}
+
+void open_restore_window(app_context& ctx) {
+    if (is_administrator(ctx.login)) {
+        ctx.ui.message_box(QStringLiteral("【系统管理员】不能恢复数据库！"));
+        return;
+    }
+    if (!find_folder(ctx.run_folder, program_files::backup_folder)) {
+        QDir().mkpath(resolve_path(ctx.run_folder, program_files::backup_folder));
+        return;
+    }
+    const QString archive = ctx.ui.open_file(nullptr, QString(), ctx.file_dialog_folder,
+                                             QStringLiteral("数据库文件(*.fv)"));
+    if (archive.isEmpty()) {
+        return;
+    }
+    {
+        restore_window window(ctx, archive);
+        ctx.ui.run_modal(window);
+    }
+    if (!ctx.ui.program_ended()) {
+        refresh_ledger(ctx);
+    }
+}
+
+} // namespace fenvara

@@ -1,0 +1,212 @@
+#include "maintenance/action_label.h"
+#include "maintenance/clear_data_window.h"
+#include "maintenance_fixture.h"
+#include "support/accessibility.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace fenvara::testing {
+namespace {
+
+const QString question =
+    QStringLiteral("系统初始化会使数据库记录清空，确定删除请按【确定】键否则请按【取消】键");
+
+// ann's and bob's rows in every table of the table mode.
+void fill_books(test_program& program) {
+    const bool per_user = program.login().tables_mode == table_mode::per_user;
+    for (const QString& user : {ann, bob}) {
+        const QString prefix = per_user ? user : QString();
+        connection& db = program.ctx().数据库连接1;
+        insert_rows(
+            db, prefix + QStringLiteral("收支表"),
+            {{QStringLiteral("2026-01-01"), QStringLiteral("现金消费"), QString(), QString(),
+              QString(), QString(), QString(), real32{10.0F}, real32{0.0F}, real32{10.0F}, user}});
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("update [%1现金表] set [结余]=10 where [操作员]=?").arg(prefix),
+            {user}));
+        insert_rows(db, prefix + QStringLiteral("银行表"),
+                    {{QStringLiteral("2026-01-01"), QStringLiteral("工行"), QStringLiteral("1"),
+                      real32{5.0F}, real32{0.0F}, real32{5.0F}, QStringLiteral("初始值"), user}});
+        if (per_user || user == ann) {
+            insert_rows(db, prefix + QStringLiteral("银行信息表"),
+                        {{QStringLiteral("工行"), user, QString()}});
+            insert_rows(db, prefix + QStringLiteral("收入科目表"), {{user}});
+            insert_rows(db, prefix + QStringLiteral("支出科目表"), {{user}});
+        }
+    }
+}
+
+// How many rows each of the six tables holds for the user (all rows where there is no operator),
+// and the user's cash balance.
+QStringList left_for(test_program& program, const QString& user) {
+    const QString prefix = program.login().tables_mode == table_mode::per_user ? user : QString();
+    QStringList counts;
+    for (const QString& table : {QStringLiteral("收支表"), QStringLiteral("银行表")}) {
+        counts << program.query(
+            QStringLiteral("select count(*) from [%1%2] where [操作员]=?").arg(prefix, table),
+            {user})[0][0];
+    }
+    counts << program.query(
+        QStringLiteral("select [结余] from [%1现金表] where [操作员]=?").arg(prefix), {user})[0][0];
+    for (const QString& table : {QStringLiteral("银行信息表"), QStringLiteral("收入科目表"),
+                                 QStringLiteral("支出科目表")}) {
+        counts << program.query(
+            QStringLiteral("select count(*) from [%1%2]").arg(prefix, table))[0][0];
+    }
+    return counts;
+}
+
+class clear_data : public ::testing::Test {
+protected:
+    void start(table_mode mode, const QString& user = ann) {
+        if (mode == table_mode::per_user) {
+            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+        }
+        start_with_users(program, {ann, bob}, user);
+        if (user != admin) {
+            fill_books(program);
+        }
+        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
+        window = program.window().findChild<clear_data_window*>();
+        ASSERT_NE(window, nullptr);
+    }
+    void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
+    bool window_gone() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    test_program program;
+    QPointer<clear_data_window> window;
+};
+
+TEST_F(clear_data, all_six_tables_in_either_mode_clear_the_operators_share) {
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
+        test_program program;
+        if (mode == table_mode::per_user) {
+            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+        }
+        start_with_users(program, {ann, bob}, ann);
+        fill_books(program);
+        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
+        QPointer window = program.window().findChild<clear_data_window*>();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(nameless_controls(*window).isEmpty())
+            << nameless_controls(*window).join(", ").toStdString();
+        const QStringList users_before = program.query("select [用户名] from [用户表]")[0];
+
+        QTest::mouseClick(window->透明标签_点我全选, Qt::LeftButton);
+        program.ui.expect_message(question, box_answer::ok);
+        program.ui.expect_message(QStringLiteral("数据已经全部初始化！"));
+        QTest::mouseClick(window->透明标签_点我恢复, Qt::LeftButton);
+
+        ASSERT_TRUE(program.ui.all_used());
+        const auto& asked = program.ui.shown()[0];
+        EXPECT_EQ(asked.style, box_style::ok_cancel_question);
+        EXPECT_EQ(asked.default_button, box_default::second);
+        EXPECT_FALSE(asked.title.has_value());
+        EXPECT_EQ(left_for(program, ann), (QStringList{"0", "0", "0", "0", "0", "0"}));
+        // Cards and categories are one set for all users in shared table mode.
+        const QStringList bob_left = mode == table_mode::shared
+                                         ? QStringList{"1", "1", "10", "0", "0", "0"}
+                                         : QStringList{"1", "1", "10", "1", "1", "1"};
+        EXPECT_EQ(left_for(program, bob), bob_left);
+        EXPECT_EQ(program.query("select [用户名] from [用户表]")[0], users_before);
+        EXPECT_EQ(program.ctx().grid->row_count(), 1); // the header row only
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
+TEST_F(clear_data, refusals_and_cancel_leave_every_table_and_the_window_as_they_were) {
+    struct refusal {
+        const char* name;
+        QString user;
+        bool tick;
+        std::vector<std::pair<QString, box_answer>> messages;
+    };
+    const std::vector<refusal> cases{
+        {"nothing ticked", ann, false, {{"请选择要删除数据的表！", box_answer::ok}}},
+        {"administrator, nothing ticked",
+         admin,
+         false,
+         {{"请选择要删除数据的表！", box_answer::ok}}},
+        {"administrator", admin, true, {{"【系统管理员】不能初始化系统数据", box_answer::ok}}},
+        {"cancel", ann, true, {{question, box_answer::cancel}}},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_program program;
+        start_with_users(program, {ann, bob}, c.user);
+        if (c.user != admin) {
+            fill_books(program);
+        }
+        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
+        QPointer window = program.window().findChild<clear_data_window*>();
+        ASSERT_NE(window, nullptr);
+        window->选择框_收支表->setChecked(c.tick);
+        for (const auto& [text, answer] : c.messages) {
+            program.ui.expect_message(text, answer);
+        }
+        QTest::mouseClick(window->透明标签_点我恢复, Qt::LeftButton);
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->busy_tag(), QString());
+        if (c.user != admin) {
+            EXPECT_EQ(left_for(program, ann), (QStringList{"1", "1", "10", "1", "1", "1"}));
+        }
+    }
+}
+
+TEST_F(clear_data, a_statement_that_fails_does_not_stop_the_others) {
+    start(table_mode::shared);
+    ASSERT_TRUE(program.execute("drop table [银行信息表]"));
+    window->选择框_银行信息表->setChecked(true);
+    window->选择框_收支表->setChecked(true);
+    program.ui.expect_message(question, box_answer::ok);
+    program.ui.expect_message(QStringLiteral("数据已经部分初始化！"));
+    click(window->透明标签_点我恢复);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_TRUE(program.query("select * from [收支表] where [操作员]='ann'").empty());
+    EXPECT_TRUE(window_gone());
+}
+
+TEST_F(clear_data, the_cash_box_alone_zeroes_the_balance_that_the_refresh_then_rewrites) {
+    start(table_mode::shared);
+    window->选择框_现金表->setChecked(true);
+    program.ui.expect_message(question, box_answer::ok);
+    program.ui.expect_message(QStringLiteral("数据已经全部初始化！"));
+    click(window->透明标签_点我恢复);
+    // The ledger refresh stores the running balance of ann's one row of 10 again.
+    EXPECT_EQ(left_for(program, ann), (QStringList{"1", "1", "10", "1", "1", "1"}));
+}
+
+TEST_F(clear_data, the_toggle_ticks_and_unticks_all_and_back_closes) {
+    start(table_mode::shared);
+    const auto ticked = [this] {
+        int count = 0;
+        for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+            count += box->isChecked() ? 1 : 0;
+        }
+        return count;
+    };
+    click(window->透明标签_点我全选);
+    EXPECT_EQ(ticked(), 6);
+    EXPECT_EQ(window->透明标签_点我全选->text(), QStringLiteral("点我全清"));
+    EXPECT_EQ(window->透明标签_点我全选->accessibleName(), QStringLiteral("点我全清"));
+    click(window->透明标签_点我全选);
+    EXPECT_EQ(ticked(), 0);
+    EXPECT_EQ(window->透明标签_点我全选->text(), QStringLiteral("点我全选"));
+    click(window->按钮_返回);
+    EXPECT_TRUE(window_gone());
+    EXPECT_TRUE(program.ui.shown().empty());
+}
+
+} // namespace
+} // namespace fenvara::testing

@@ -1,0 +1,305 @@
+#include "maintenance/backup_merge.h"
+#include "maintenance_fixture.h"
+#include "platform/number_text.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <cmath>
+
+namespace fenvara::testing {
+namespace {
+
+sql_params ledger(const QString& date, const QString& kind, const QString& note,
+                  const QString& card, float income, float expense, const QString& who,
+                  float net = 0) {
+    return {date,      kind, note,           QStringLiteral("工资"), QString(),
+            QString(), card, real32{income}, real32{expense},        real32{net},
+            who};
+}
+
+QStringList ledger_after(const QString& date, const QString& kind, const QString& note,
+                         const QString& card, const QString& income, const QString& expense,
+                         const QString& net, const QString& who) {
+    return {date, kind, note, QStringLiteral("工资"), "", "", card, income, expense, net, who};
+}
+
+QString exact(float value) {
+    return number_text(static_cast<double>(value));
+}
+
+struct merge_case;
+void PrintTo(const merge_case& c, std::ostream* out);
+
+struct merge_case {
+    const char* name;
+    QString table;
+    backup_table_kind kind;
+    std::vector<sql_params> source;
+    std::vector<sql_params> target;
+    std::vector<QStringList> expected; // the target table afterwards, oldest row first
+};
+
+void PrintTo(const merge_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const float one = 1.0F;
+const float one_and_a_bit = std::nextafter(1.0F, 2.0F);
+
+std::vector<merge_case> shared_mode_cases() {
+    const QString cash = QStringLiteral("现金消费");
+    const QString cards = QStringLiteral("银行信息表");
+    return {
+        {"a_missing_ledger_row_is_written_cleaned_with_its_net_amount",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {{QStringLiteral(" 2026-1-1"), QStringLiteral("现金 消费"), QStringLiteral(" 午饭 便当 "),
+           QStringLiteral("工 资"), QString(), QString(), QStringLiteral("62 22"), real32{0.0F},
+           real32{12.5F}, real32{99.0F}, QStringLiteral(" b ob")}},
+         {},
+         {{"2026-1-1", "现金消费", "午饭 便当", "工资", "", "", "6222", "0", "12.5", "-12.5",
+           "bob"}}},
+        {"a_row_that_differs_only_in_its_net_amount_is_present",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-01", cash, "x", "", 5, 0, ann, 77)},
+         {ledger("2026-01-01", cash, "x", "", 5, 0, ann, 5)},
+         {ledger_after("2026-01-01", cash, "x", "", "5", "0", "5", ann)}},
+        {"blanks_between_card_digits_do_not_make_a_new_row",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-01", cash, "x", "62 22", 5, 0, ann)},
+         {ledger("2026-01-01", cash, "x", "6222", 5, 0, ann)},
+         {ledger_after("2026-01-01", cash, "x", "6222", "5", "0", "0", ann)}},
+        {"a_note_with_another_inner_blank_is_another_row",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-01", cash, "午 饭", "", 5, 0, ann)},
+         {ledger("2026-01-01", cash, "午饭", "", 5, 0, ann)},
+         {ledger_after("2026-01-01", cash, "午饭", "", "5", "0", "0", ann),
+          ledger_after("2026-01-01", cash, "午 饭", "", "5", "0", "5", ann)}},
+        {"amounts_one_bit_apart_are_different_rows",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-01", cash, "x", "", one_and_a_bit, 0, ann)},
+         {ledger("2026-01-01", cash, "x", "", one, 0, ann)},
+         {ledger_after("2026-01-01", cash, "x", "", "1", "0", "0", ann),
+          ledger_after("2026-01-01", cash, "x", "", exact(one_and_a_bit), "0", "1", ann)}},
+        {"minus_zero_equals_zero",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-01", cash, "x", "", -0.0F, 3, ann)},
+         {ledger("2026-01-01", cash, "x", "", 0.0F, 3, ann)},
+         {ledger_after("2026-01-01", cash, "x", "", "0", "3", "0", ann)}},
+        {"two_equal_source_rows_that_the_target_lacks_are_both_written",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-02", cash, "x", "", 1, 0, ann),
+          ledger("2026-01-02", cash, "x", "", 1, 0, ann)},
+         {},
+         {ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann),
+          ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann)}},
+        {"two_equal_source_rows_and_one_equal_target_row_write_nothing",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-02", cash, "x", "", 1, 0, ann),
+          ledger("2026-01-02", cash, "x", "", 1, 0, ann)},
+         {ledger("2026-01-02", cash, "x", "", 1, 0, ann, 1)},
+         {ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann)}},
+        {"bank_movements_trim_only_and_write_deposit_minus_withdrawal",
+         QStringLiteral("银行表"),
+         backup_table_kind::bank_movements,
+         {{QStringLiteral("2026-02-01"), QStringLiteral(" 工行 "), QStringLiteral("62 22"), nullptr,
+           real32{30.25F}, real32{0.0F}, QStringLiteral("刷卡消费"), ann},
+          {QStringLiteral("2026-02-01"), QStringLiteral("工行"), QStringLiteral("6222"),
+           real32{10.0F}, real32{0.0F}, real32{10.0F}, QStringLiteral("初始值"), bob}},
+         {{QStringLiteral("2026-02-01"), QStringLiteral("工行"), QStringLiteral("6222"),
+           real32{10.0F}, real32{0.0F}, real32{10.0F}, QStringLiteral("初始值"), bob}},
+         {{"2026-02-01", "工行", "6222", "10", "0", "10", "初始值", bob},
+          {"2026-02-01", "工行", "62 22", "0", "30.25", "-30.25", "刷卡消费", ann}}},
+        {"cash_balances_take_the_backup_value",
+         QStringLiteral("现金表"),
+         backup_table_kind::cash,
+         {{real32{0.0F}, ann}, {real32{40.0F}, bob}, {real32{7.5F}, QStringLiteral(" cat ")}},
+         {{real32{5.0F}, bob}},
+         // ann's row of 0 came with the login and is left untouched.
+         {{"0", ann}, {"40", bob}, {"7.5", "cat"}}},
+        {"users_already_held_stay_and_blanks_do_not_make_a_new_one",
+         QStringLiteral("用户表"),
+         backup_table_kind::users,
+         {{QStringLiteral(" ann "), QStringLiteral("other")},
+          {QStringLiteral("系统 管理员"), QStringLiteral("x")},
+          {QStringLiteral(" dan "), QStringLiteral(" hash ")}},
+         {},
+         {}}, // checked apart: the user table holds hashes made at start-up
+        {"categories_are_trimmed",
+         QStringLiteral("收入科目表"),
+         backup_table_kind::income_categories,
+         {{QStringLiteral(" 工资 ")}, {QStringLiteral("奖 金")}},
+         {{QStringLiteral("工资")}},
+         {{"工资"}, {"奖 金"}}},
+        {"expense_categories_are_merged_alike",
+         QStringLiteral("支出科目表"),
+         backup_table_kind::expense_categories,
+         {{QStringLiteral("餐饮")}, {QStringLiteral("交通")}},
+         {{QStringLiteral("餐饮")}},
+         {{"餐饮"}, {"交通"}}},
+        {"a_card_held_with_another_address_is_added_again",
+         cards,
+         backup_table_kind::bank_cards,
+         {{QStringLiteral("工行"), QStringLiteral("6222"), QStringLiteral("南京")},
+          {QStringLiteral("工行"), QStringLiteral("6222"), QStringLiteral(" 北京 ")}},
+         {{QStringLiteral("工行"), QStringLiteral("6222"), QStringLiteral("北京")}},
+         {{"工行", "6222", "北京"}, {"工行", "6222", "南京"}}},
+    };
+}
+
+class merge_fixture : public ::testing::Test {
+protected:
+    void start(table_mode mode, const QStringList& backup_tables) {
+        if (mode == table_mode::per_user) {
+            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+        }
+        start_with_users(program, {ann, bob}, ann);
+        make_database_file(backup_path(), backup_tables);
+        ASSERT_TRUE(program.ctx().数据库连接2.open(backup_path(), settings::default_password));
+        program.ctx().记录集2.attach(program.ctx().数据库连接2);
+    }
+    QString backup_path() { return program.path(QStringLiteral("Beifei/fv-USE/2026-01-01-9.mdb")); }
+    void merge(const QString& user, const QString& table, backup_table_kind kind) {
+        merge_backup_table(program.ctx(), {&status, &progress}, user, table, kind);
+    }
+
+    test_program program;
+    QLabel status;
+    QProgressBar progress;
+};
+
+class merge_in_shared_mode : public merge_fixture,
+                             public ::testing::WithParamInterface<merge_case> {};
+
+TEST_P(merge_in_shared_mode, writes_exactly_the_rows_the_target_lacks) {
+    const merge_case& c = GetParam();
+    start(table_mode::shared, {c.table});
+    insert_rows(program.ctx().数据库连接2, c.table, c.source);
+    if (c.kind != backup_table_kind::users) {
+        // Rows that came with the start-up, other than ann's cash row, are out of the way.
+        program.execute(QStringLiteral("delete from [%1] where [操作员]<>'ann'").arg(c.table));
+    }
+    insert_rows(program.ctx().数据库连接1, c.table, c.target);
+
+    merge(ann, c.table, c.kind);
+
+    if (c.kind == backup_table_kind::users) {
+        EXPECT_EQ(program
+                      .query("select [用户名],[密码] from [用户表] where [用户名] like '%an%' "
+                             "or [用户名] like '%管%' order by [编号]")
+                      .size(),
+                  3u);
+        const auto added = program.query("select [密码] from [用户表] where [用户名]='dan'");
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(added[0][0], "hash");
+        EXPECT_TRUE(program.query("select * from [用户表] where [用户名]='ann' and [密码]='other'")
+                        .empty());
+    } else {
+        EXPECT_EQ(table_rows(program, c.table), c.expected);
+    }
+    EXPECT_TRUE(program.ui.shown().empty());
+    EXPECT_EQ(status.text(), QStringLiteral("正在恢复") + c.table + QStringLiteral("： "));
+    EXPECT_EQ(progress.maximum(), static_cast<int>(c.source.size()));
+    EXPECT_EQ(progress.value(), progress.maximum());
+    EXPECT_FALSE(program.ctx().记录集1.is_open());
+    EXPECT_FALSE(program.ctx().记录集2.is_open());
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, merge_in_shared_mode, ::testing::ValuesIn(shared_mode_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(merge_fixture, a_table_the_backup_lacks_is_reported_and_skipped) {
+    const std::vector<std::pair<backup_table_kind, QString>> cases{
+        {backup_table_kind::ledger, "没有找到要恢复数据的源收支表！请选择其他备份文件恢复数据！！"},
+        {backup_table_kind::users, "没有找到要恢复数据的用户源表！请选择其他备份文件恢复数据！"},
+        {backup_table_kind::bank_movements,
+         "没有找到要恢复数据的银行源表！请选择其他备份文件恢复数据！"},
+        {backup_table_kind::cash, "没有找到要恢复数据的现金源表！请选择其他备份文件恢复数据！"},
+        {backup_table_kind::income_categories,
+         "没有找到要恢复数据的收入科目源表！请选择其他备份文件恢复数据！"},
+        {backup_table_kind::expense_categories,
+         "没有找到要恢复数据的支出科目源表！请选择其他备份文件恢复数据！"},
+        {backup_table_kind::bank_cards,
+         "没有找到要恢复数据的银行信息源表！请选择其他备份文件恢复数据！"},
+    };
+    start(table_mode::shared, {});
+    status.setText(QStringLiteral("before"));
+    for (const auto& [kind, message] : cases) {
+        program.ui.expect_message(message);
+        merge(ann, plain_table_name(kind), kind);
+    }
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(status.text(), QStringLiteral("before"));
+}
+
+TEST_F(merge_fixture, an_empty_source_writes_nothing_and_leaves_an_empty_bar) {
+    start(table_mode::shared, {QStringLiteral("收支表")});
+    merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger);
+    EXPECT_EQ(progress.maximum(), 0);
+    EXPECT_TRUE(table_rows(program, QStringLiteral("收支表")).empty());
+}
+
+TEST_F(merge_fixture, per_user_mode_takes_the_restore_users_rows_into_that_users_tables) {
+    start(table_mode::per_user, {QStringLiteral("bob收支表"), QStringLiteral("bob银行表"),
+                                 QStringLiteral("bob收入科目表"), QStringLiteral("bob现金表")});
+    connection& backup = program.ctx().数据库连接2;
+    const QString cash = QStringLiteral("现金消费");
+    insert_rows(backup, QStringLiteral("bob收支表"),
+                {ledger("2026-03-01", cash, "bob's", "", 1, 0, bob),
+                 ledger("2026-03-02", cash, "ann's", "", 2, 0, ann)});
+    insert_rows(backup, QStringLiteral("bob银行表"),
+                {{QStringLiteral("2026-03-01"), QStringLiteral("工行"), QStringLiteral("1"),
+                  real32{5.0F}, real32{0.0F}, real32{5.0F}, QStringLiteral("初始值"), bob},
+                 {QStringLiteral("2026-03-01"), QStringLiteral("工行"), QStringLiteral("2"),
+                  real32{6.0F}, real32{0.0F}, real32{6.0F}, QStringLiteral("初始值"), ann}});
+    insert_rows(backup, QStringLiteral("bob收入科目表"), {{QStringLiteral("工资")}});
+    insert_rows(backup, QStringLiteral("bob现金表"), {{real32{9.0F}, bob}, {real32{8.0F}, ann}});
+
+    for (const QString& user : {ann, bob}) {
+        for (const auto kind : {backup_table_kind::ledger, backup_table_kind::bank_movements,
+                                backup_table_kind::income_categories, backup_table_kind::cash}) {
+            merge(user, QStringLiteral("bob") + plain_table_name(kind), kind);
+        }
+    }
+
+    // Each user gets only the rows that carry the user's name, written under that name.
+    EXPECT_EQ(table_rows(program, QStringLiteral("ann收支表")),
+              (std::vector{ledger_after("2026-03-02", cash, "ann's", "", "2", "0", "2", ann)}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("bob收支表")),
+              (std::vector{ledger_after("2026-03-01", cash, "bob's", "", "1", "0", "1", bob)}));
+    EXPECT_EQ(
+        table_rows(program, QStringLiteral("ann银行表")),
+        (std::vector<QStringList>{{"2026-03-01", "工行", "2", "6", "0", "6", "初始值", ann}}));
+    EXPECT_EQ(
+        table_rows(program, QStringLiteral("bob银行表")),
+        (std::vector<QStringList>{{"2026-03-01", "工行", "1", "5", "0", "5", "初始值", bob}}));
+    // Tables without an operator go whole into every user's.
+    EXPECT_EQ(table_rows(program, QStringLiteral("ann收入科目表")),
+              (std::vector<QStringList>{{"工资"}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("bob收入科目表")),
+              (std::vector<QStringList>{{"工资"}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("ann现金表")),
+              (std::vector<QStringList>{{"8", ann}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("bob现金表")),
+              (std::vector<QStringList>{{"9", bob}}));
+}
+
+TEST_F(merge_fixture, a_target_table_that_does_not_exist_leaves_the_rows_unrestored) {
+    start(table_mode::per_user, {QStringLiteral("收入科目表")});
+    insert_rows(program.ctx().数据库连接2, QStringLiteral("收入科目表"),
+                {{QStringLiteral("工资")}});
+    merge(QStringLiteral("nobody"), QStringLiteral("收入科目表"),
+          backup_table_kind::income_categories);
+    EXPECT_TRUE(program.ui.shown().empty());
+    EXPECT_EQ(progress.value(), 1);
+}
+
+} // namespace
+} // namespace fenvara::testing

@@ -1,0 +1,395 @@
+#include "app/startup.h"
+#include "core/ledger_view.h"
+#include "maintenance/action_label.h"
+#include "maintenance/backup.h"
+#include "maintenance/restore_window.h"
+#include "maintenance_fixture.h"
+#include "platform/zip_archive.h"
+#include "support/accessibility.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace fenvara::testing {
+namespace {
+
+using ::testing::UnorderedElementsAreArray;
+
+const QString archive_name = QStringLiteral("Beifei/2026-12-14-9.fv");
+const QString cash_kind = QStringLiteral("现金消费");
+
+QStringList listed_tables(const restore_window& window) {
+    QStringList names;
+    for (int i = 0; i < window.选择列表框1->count(); ++i) {
+        names << window.选择列表框1->item(i)->text();
+    }
+    return names;
+}
+
+void click(QWidget* control) {
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+class restore : public ::testing::Test {
+protected:
+    void start(table_mode mode) {
+        if (mode == table_mode::per_user) {
+            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+        }
+        start_with_users(program, {ann, bob}, ann);
+    }
+    QString table(const QString& plain) {
+        return program.login().tables_mode == table_mode::per_user ? ann + plain : plain;
+    }
+    void add_entry(const QString& date, float income, const QString& note) {
+        program.add_ledger_row(table(QStringLiteral("收支表")), date, cash_kind, income, 0, ann,
+                               note);
+    }
+    void back_up() {
+        program.ui.expect_message(QStringLiteral("备份数据成功！"));
+        backup_database(program.ctx());
+        ASSERT_TRUE(QFile::exists(program.path(archive_name)));
+    }
+    // Chooses the archive in the dialog and works the window with the handler.
+    void run_restore(const QString& archive, std::function<void(restore_window&)> handler) {
+        program.ui.set_next_file(archive);
+        program.ui.on_modal(QStringLiteral("restore_window"), [handler](QDialog& window) {
+            handler(static_cast<restore_window&>(window));
+        });
+        program.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+    }
+    // Ticks every table and restores them.
+    void restore_all(const QString& archive) {
+        program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+        run_restore(archive, [](restore_window& window) {
+            click(window.透明标签_点我全选);
+            click(window.透明标签_点我恢复);
+        });
+    }
+    std::vector<QStringList> notes() {
+        return program.query(QStringLiteral("select [日期],[说明] from [%1] order by [日期],[编号]")
+                                 .arg(table(QStringLiteral("收支表"))));
+    }
+
+    test_program program;
+};
+
+class restore_round_trip : public restore, public ::testing::WithParamInterface<table_mode> {};
+
+TEST_P(restore_round_trip, brings_back_deleted_rows_without_doubling_those_that_stayed) {
+    start(GetParam());
+    add_entry("2026-01-01", 10, QStringLiteral("工资"));
+    add_entry("2026-01-02", 20, QStringLiteral("奖金"));
+    add_entry("2026-01-03", 30, QStringLiteral("利息"));
+    insert_rows(program.ctx().数据库连接1, table(QStringLiteral("收入科目表")),
+                {{QStringLiteral("工资")}});
+    insert_rows(program.ctx().数据库连接1, table(QStringLiteral("银行表")),
+                {{QStringLiteral("2026-01-01"), QStringLiteral("工行"), QStringLiteral("6222"),
+                  real32{50.0F}, real32{0.0F}, real32{50.0F}, QStringLiteral("初始值"), ann}});
+    refresh_ledger(program.ctx());
+    back_up();
+
+    // After the backup: one row changed, one deleted, one added; a category and a movement gone.
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("update [%1] set [说明]='改过' where [日期]='2026-01-02'")
+                            .arg(table(QStringLiteral("收支表")))));
+    ASSERT_TRUE(program.execute(QStringLiteral("delete from [%1] where [日期]='2026-01-03'")
+                                    .arg(table(QStringLiteral("收支表")))));
+    add_entry("2026-01-04", 40, QStringLiteral("新的"));
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("delete from [%1]").arg(table(QStringLiteral("收入科目表")))));
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("delete from [%1]").arg(table(QStringLiteral("银行表")))));
+
+    restore_all(program.path(archive_name));
+
+    EXPECT_TRUE(program.ui.all_used());
+    // The changed row is a row the working database lacks, so its old form comes back beside it.
+    EXPECT_EQ(notes(), (std::vector<QStringList>{{"2026-01-01", "工资"},
+                                                 {"2026-01-02", "改过"},
+                                                 {"2026-01-02", "奖金"},
+                                                 {"2026-01-03", "利息"},
+                                                 {"2026-01-04", "新的"}}));
+    EXPECT_EQ(table_rows(program, table(QStringLiteral("收入科目表"))),
+              (std::vector<QStringList>{{"工资"}}));
+    EXPECT_EQ(table_rows(program, table(QStringLiteral("银行表"))).size(), 1u);
+    EXPECT_EQ(program.query("select count(*) from [用户表]")[0][0], "3");
+    if (GetParam() == table_mode::per_user) {
+        // bob's pass took none of ann's book or card movements into bob's tables.
+        EXPECT_TRUE(table_rows(program, QStringLiteral("bob收支表")).empty());
+        EXPECT_TRUE(table_rows(program, QStringLiteral("bob银行表")).empty());
+    }
+    // The ledger was refreshed: the grid shows the five rows.
+    EXPECT_EQ(program.ctx().grid->row_count(), 6);
+    // The unpacked copy is gone; the folder stays.
+    EXPECT_TRUE(QDir(program.path(QStringLiteral("Beifei/fv-USE"))).exists());
+    EXPECT_TRUE(QDir(program.path(QStringLiteral("Beifei/fv-USE")))
+                    .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                    .isEmpty());
+
+    // A second restore of the same archive finds every row present.
+    restore_all(program.path(archive_name));
+    EXPECT_EQ(notes().size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(modes, restore_round_trip,
+                         ::testing::Values(table_mode::shared, table_mode::per_user),
+                         [](const auto& info) {
+                             return info.param == table_mode::shared ? "shared" : "per_user";
+                         });
+
+TEST_F(restore, the_window_lists_every_table_of_the_backup_and_names_its_controls) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    program.ui.forget_shown();
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("恢复数据"));
+        EXPECT_TRUE(nameless_controls(window).isEmpty())
+            << nameless_controls(window).join(", ").toStdString();
+        EXPECT_THAT(listed_tables(window),
+                    UnorderedElementsAreArray({"用户表", "收支表", "现金表", "银行表", "银行信息表",
+                                               "收入科目表", "支出科目表"}));
+        EXPECT_TRUE(QFile::exists(window.backup_copy_path()));
+        click(window.透明标签_点我全选);
+        EXPECT_EQ(window.选择列表框1->item(0)->checkState(), Qt::Checked);
+        click(window.透明标签_点我全选);
+        EXPECT_EQ(window.选择列表框1->item(0)->checkState(), Qt::Unchecked);
+        window.close(); // the close box while idle
+    });
+    EXPECT_TRUE(program.ui.shown().empty());
+    EXPECT_FALSE(program.ctx().数据库连接2.is_open());
+    EXPECT_TRUE(QDir(program.path(QStringLiteral("Beifei/fv-USE")))
+                    .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+TEST_F(restore, is_refused_before_the_dialog_for_the_administrator_and_without_a_backup_folder) {
+    {
+        start_with_users(program, {ann}, admin);
+        program.ui.expect_message(QStringLiteral("【系统管理员】不能恢复数据库！"));
+        program.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+        EXPECT_TRUE(program.ui.all_used());
+    }
+    test_program first_time;
+    start_with_users(first_time, {ann}, ann);
+    first_time.ui.set_next_file(QStringLiteral("never asked"));
+    first_time.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+    EXPECT_TRUE(QDir(first_time.path(QStringLiteral("Beifei"))).exists());
+    EXPECT_TRUE(first_time.ui.shown().empty());
+    // The dialog was not shown, so the file it would have returned is still waiting.
+    EXPECT_EQ(first_time.ui.open_file(nullptr, {}, {}, {}), QStringLiteral("never asked"));
+    // Now the folder is there: the dialog opens, and a cancel ends it there.
+    first_time.ui.set_next_file(QString());
+    first_time.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+    EXPECT_TRUE(first_time.ui.shown().empty());
+}
+
+// Archives that do not yield a database of their own: the stale copy of an earlier restore is
+// never opened in its place.
+TEST_F(restore, an_archive_without_a_database_of_its_own_fails_to_connect_and_lists_nothing) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    const QString stale = program.path(QStringLiteral("Beifei/fv-USE/old.mdb"));
+    make_database_file(stale, {QStringLiteral("收支表")});
+    QFile good(program.path(archive_name));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray whole = good.readAll();
+
+    // An archive whose one entry would land outside the folder: packed under a name of the same
+    // length, then renamed in the archive's bytes.
+    const QString escaping_source = program.path(QStringLiteral("scratch/..%x.mdb"));
+    make_database_file(escaping_source, {});
+    ASSERT_EQ(pack_file(escaping_source, program.path(QStringLiteral("scratch/escaping.fv"))), 1);
+    QFile escaping_file(program.path(QStringLiteral("scratch/escaping.fv")));
+    ASSERT_TRUE(escaping_file.open(QIODevice::ReadOnly));
+    const QByteArray escaping = escaping_file.readAll().replace("..%x.mdb", "../x.mdb");
+    // An archive holding no database file.
+    const QString text_file = program.path(QStringLiteral("scratch/note.txt"));
+    QFile note(text_file);
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("not a database");
+    note.close();
+    ASSERT_EQ(pack_file(text_file, program.path(QStringLiteral("scratch/text.fv"))), 1);
+    QFile text_archive(program.path(QStringLiteral("scratch/text.fv")));
+    ASSERT_TRUE(text_archive.open(QIODevice::ReadOnly));
+
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"not a zip", QByteArray("this is not an archive")},
+        {"truncated", whole.left(whole.size() / 2)},
+        {"corrupt", QByteArray(whole).replace(200, 64, QByteArray(64, 'x'))},
+        {"escaping", escaping},
+        {"no database", text_archive.readAll()},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = program.path(QStringLiteral("Beifei/bad.fv"));
+        QFile bad(path);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write(bytes);
+        bad.close();
+        program.ui.expect_message(QStringLiteral("连接数据库失败"));
+        run_restore(path, [](restore_window& window) {
+            EXPECT_EQ(window.选择列表框1->count(), 0);
+            click(window.按钮_返回);
+        });
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_TRUE(QFile::exists(stale));
+        EXPECT_FALSE(QFile::exists(program.path(QStringLiteral("Beifei/x.mdb"))));
+    }
+}
+
+TEST_F(restore, nothing_ticked_is_refused_and_the_window_stays_usable) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    program.ui.expect_message(QStringLiteral("请选择要恢复备份的表！"));
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        click(window.透明标签_点我恢复);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.busy_tag(), QString());
+        click(window.按钮_返回);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+}
+
+TEST_F(restore, while_it_runs_a_second_run_the_toggle_and_every_way_of_closing_are_refused) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    ASSERT_TRUE(program.execute("delete from [收支表]"));
+    program.ui.expect_message(QStringLiteral("恢复数据时不可重复操作！"));
+    program.ui.expect_message(QStringLiteral("正在恢复数据请稍候！")); // 返回
+    program.ui.expect_message(QStringLiteral("正在恢复数据请稍候！")); // the close box
+    program.ui.expect_message(QStringLiteral("正在恢复数据请稍候！")); // Esc
+    program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 25 毫秒"));
+    run_restore(program.path(archive_name), [this](restore_window& window) {
+        window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
+            Qt::Checked);
+        // What a person does while the rows are merged: the window's events run between rows.
+        QMetaObject::invokeMethod(
+            &window,
+            [this, &window] {
+                program.os.counter += 25;
+                EXPECT_EQ(window.busy_tag(), QStringLiteral("开始恢复数据"));
+                click(window.透明标签_点我恢复);
+                click(window.透明标签_点我全选);
+                click(window.按钮_返回);
+                window.close();
+                QTest::keyClick(&window, Qt::Key_Escape);
+                EXPECT_TRUE(window.isVisible());
+            },
+            Qt::QueuedConnection);
+        click(window.透明标签_点我恢复);
+        EXPECT_EQ(window.透明标签_点我全选->text(), QStringLiteral("点我全选"));
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(notes().size(), 1u);
+}
+
+TEST_F(restore, ending_the_program_from_the_tray_stops_the_run_after_the_current_row) {
+    start(table_mode::shared);
+    for (int day = 1; day <= 5; ++day) {
+        add_entry(QStringLiteral("2026-01-0%1").arg(day), static_cast<float>(day), {});
+    }
+    refresh_ledger(program.ctx());
+    back_up();
+    ASSERT_TRUE(program.execute("delete from [收支表]"));
+    program.ui.expect_message(QStringLiteral("是否备份数据库？"), box_answer::no);
+    run_restore(program.path(archive_name), [this](restore_window& window) {
+        window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
+            Qt::Checked);
+        QMetaObject::invokeMethod(
+            &window, [this] { program.window().退出系统->trigger(); }, Qt::QueuedConnection);
+        click(window.透明标签_点我恢复);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_TRUE(program.ui.program_ended());
+    // Packed when the exit ran, before the first row: the archive holds no restored row.
+    const QString working = program.path(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
+    EXPECT_FALSE(QFile::exists(working));
+    QTemporaryDir unpacked;
+    QStringList written;
+    ASSERT_EQ(
+        unpack_archive(program.path(QStringLiteral("Data/Tolvik.fv")), unpacked.path(), &written),
+        1);
+    EXPECT_EQ(query_file(written.value(0), "select count(*) from [收支表]"),
+              (std::vector<QStringList>{{"0"}}));
+}
+
+TEST_F(restore, per_user_mode_makes_one_pass_for_each_user_of_the_working_database) {
+    start(table_mode::per_user);
+    insert_rows(program.ctx().数据库连接1, QStringLiteral("ann收入科目表"),
+                {{QStringLiteral("工资")}});
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        window.选择列表框1->findItems(QStringLiteral("ann收入科目表"), Qt::MatchExactly)[0]
+            ->setCheckState(Qt::Checked);
+        click(window.透明标签_点我恢复);
+    });
+    // ann's categories went into bob's tables as well.
+    EXPECT_EQ(table_rows(program, QStringLiteral("bob收入科目表")),
+              (std::vector<QStringList>{{"工资"}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("ann收入科目表")),
+              (std::vector<QStringList>{{"工资"}}));
+}
+
+// Shared table mode makes one pass whoever is in the user table; per-user table mode one for each
+// user but the administrator, so none when the administrator is alone.
+TEST_F(restore, the_passes_follow_the_users_of_the_working_database) {
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
+        test_program program;
+        if (mode == table_mode::per_user) {
+            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+        }
+        start_with_users(program, {ann}, ann);
+        const QString ledger =
+            mode == table_mode::per_user ? QStringLiteral("ann收支表") : QStringLiteral("收支表");
+        program.add_ledger_row(ledger, "2026-01-01", cash_kind, 10, 0, ann);
+        program.ui.expect_message(QStringLiteral("备份数据成功！"));
+        backup_database(program.ctx());
+        ASSERT_TRUE(program.execute(QStringLiteral("delete from [%1]").arg(ledger)));
+        ASSERT_TRUE(program.execute("delete from [用户表] where [用户名]<>'系统管理员'"));
+
+        program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+        program.ui.set_next_file(program.path(archive_name));
+        program.ui.on_modal(QStringLiteral("restore_window"), [ledger](QDialog& dialog) {
+            auto& window = static_cast<restore_window&>(dialog);
+            window.选择列表框1->findItems(ledger, Qt::MatchExactly)[0]->setCheckState(Qt::Checked);
+            click(window.透明标签_点我恢复);
+        });
+        program.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(program.query(QStringLiteral("select count(*) from [%1]").arg(ledger))[0][0],
+                  mode == table_mode::shared ? "1" : "0");
+    }
+}
+
+TEST_F(restore, a_working_database_that_cannot_be_opened_ends_the_program_without_packing) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    program.ui.expect_message(QStringLiteral("连接数据库失败"));
+    run_restore(program.path(archive_name), [this](restore_window& window) {
+        click(window.透明标签_点我全选);
+        QFile::remove(program.path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")));
+        click(window.透明标签_点我恢复);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_TRUE(program.ui.program_ended());
+    EXPECT_EQ(program.ui.exit_code(), 0);
+}
+
+} // namespace
+} // namespace fenvara::testing
