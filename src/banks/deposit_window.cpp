@@ -43,7 +43,7 @@ QLabel* add_action_label(QWidget* parent, const QString& name, const QString& ca
 QComboBox* add_named_combo(QWidget* parent, const QString& name, const QString& accessible_name,
                            int length, const QRect& place) {
     QComboBox* combo = add_editable_combo(parent, name, place);
-    combo->setAccessibleName(accessible_name);
+    name_for_readers(combo, accessible_name);
     combo->lineEdit()->setMaxLength(length);
     return combo;
 }

@@ -45,7 +45,7 @@ template <typename Control> Control* named(Control* control, const QString& capt
     if (name.endsWith(u'：')) {
         name.chop(1);
     }
-    control->setAccessibleName(name);
+    name_for_readers(control, name);
     return control;
 }
 
