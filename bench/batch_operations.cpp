@@ -332,6 +332,9 @@ int run() {
     print_growth("add", small.add, large.add);
     print_growth("modify", small.modify, large.modify);
     print_growth("delete", small.remove, large.remove);
+    std::printf("ratio add-10k/add-1k %.2f\n", large.add.ms / small.add.ms);
+    std::printf("ratio modify-10k/modify-1k %.2f\n", large.modify.ms / small.modify.ms);
+    std::printf("ratio delete-10k/delete-1k %.2f\n", large.remove.ms / small.remove.ms);
     return 0;
 }
 
