@@ -347,9 +347,18 @@ class Session:
                          lambda: not self._has(lists[0], self.at.STATE_SHOWING)
                          and self._combo_text(combo) == item)
 
-    def press(self, keysym):
+    def key(self, keysym):
         """One key that types no character, such as Return (0xff0d)."""
         self.at.Registry.generateKeyboardEvent(keysym, None, self.at.KEY_SYM)
+
+    def press(self, node):
+        """Works a control through its press action, as a screen reader does without a mouse."""
+        action = node.queryAction()
+        names = [action.getName(index).lower() for index in range(action.nActions)]
+        if "press" not in names:
+            raise E2EFailure(f"{node.getRoleName()} '{node.name}' offers no press action, only "
+                             f"{names}")
+        action.doAction(names.index("press"))
 
     def combo(self, name, within):
         """A drop-down found by the name of its edit line, which is what the desktop reads."""
@@ -729,7 +738,7 @@ def a_new_user_keeps_a_book(session):
     session.choose(session.combo("卡号", deposits), card)
     session.type_text(session.find("text", "存款", within=deposits), "200")
     session.choose(session.combo("存款类别", deposits), "现金户存入")
-    session.click(session.find("label", "点我存款", within=deposits))
+    session.press(session.find("push button", "点我存款", within=deposits))
     session.answer(session.message_box(f"确认要将 200 元现金存入【{bank}】卡号为[{card}]的帐户吗？"),
                    "是(Y)")
     session.acknowledge("存款成功！")
@@ -737,7 +746,7 @@ def a_new_user_keeps_a_book(session):
                      "the deposit among the bank movements",
                      lambda rows: any(row.get("卡号") == card and amount(row["存款"]) == 200
                                       and row.get("说明") == "现金户存入" for row in rows))
-    session.click(session.find("label", "返回", within=deposits))
+    session.click(session.find("push button", "返回", within=deposits))
     session.wait_gone(deposits, "the deposit window")
     wait_for_records(session, ledger, "the deposit in the ledger with the balance 774.5",
                      lambda rows: (row := with_note(rows, "存入银行"))
@@ -810,7 +819,7 @@ def a_new_user_keeps_a_book(session):
     ledger_box = session.find("check box", "收支表", within=clearing)
     session.click_until(ledger_box, "收支表 ticked",
                         lambda: session._has(ledger_box, session.at.STATE_CHECKED))
-    session.click(session.find("label", "点我删除数据", within=clearing))
+    session.press(session.find("push button", "点我删除数据", within=clearing))
     session.answer(session.message_box(
         "系统初始化会使数据库记录清空，确定删除请按【确定】键否则请按【取消】键"), "确定")
     session.acknowledge("数据已经全部初始化！")
@@ -826,14 +835,14 @@ def a_new_user_keeps_a_book(session):
         chooser, lambda node: node.getRoleName() == "text"
         and node.getState().contains(session.at.STATE_FOCUSED)))
     session.type_text(file_name, archive)
-    session.press(0xff0d)
+    session.key(0xff0d)
     session.wait_gone(chooser, "the file dialog")
     restore = session.window("dialog", "恢复数据")
     session.wait_for_rows(session.find("list", "备份中的表", within=restore),
                           "the tables of the backup listed", lambda rows: rows)
-    session.click(session.find("label", "点我全选", within=restore))
-    session.find("label", "点我全清", within=restore)
-    session.click(session.find("label", "点我恢复数据", within=restore))
+    session.click(session.find("push button", "点我全选", within=restore))
+    session.find("push button", "点我全清", within=restore)
+    session.press(session.find("push button", "点我恢复数据", within=restore))
     box, _ = session.message_box_starting("已成功恢复数据！共用 ")
     session.answer(box, "确定")
     session.wait_gone(restore, "the restore window")
