@@ -603,7 +603,9 @@ def administrator_tour(session):
     session.click(session.find("menu item", "关于", within=menu_bar))
     about = session.window("dialog", "关于")
     session.find("label", "本软件在开发以来还存在着许多不足之处，请多见谅！", within=about)
-    session.click(session.find("image", "Fenvara 家庭理财", within=about))
+    session.find("image", "Fenvara 家庭理财", within=about)
+    # Esc does not close it; a screen reader presses its 关闭 part.
+    session.press(session.find("push button", "关闭", within=about))
     session.wait_gone(about, "the about window")
 
     session.click(session.find("push button", "添加帐目", within=toolbar))
