@@ -666,6 +666,9 @@ def a_new_user_keeps_a_book(session):
     users = session.find("tree", "用户", within=accounts)
     session.wait_for_rows(users, f"'{user}' in the list of users",
                           lambda rows: any(row[0] == user for row in rows))
+    # The boxes keep their texts: the same name again is refused.
+    session.click(session.find("push button", "添加用户", within=accounts))
+    session.acknowledge("数据库内已包含你要添加的用户名！")
     session.click(session.find("push button", "返回", within=accounts))
     session.wait_gone(accounts, "the user accounts window")
 
@@ -745,14 +748,20 @@ def a_new_user_keeps_a_book(session):
                    "是(Y)")
     session.acknowledge("存款成功！")
     wait_for_records(session, session.find("table", "银行存取款记录", within=deposits),
-                     "the deposit among the bank movements",
-                     lambda rows: any(row.get("卡号") == card and amount(row["存款"]) == 200
-                                      and row.get("说明") == "现金户存入" for row in rows))
+                     "the deposit among the bank movements, and the total row under it",
+                     lambda rows: len(rows) == 2 and rows[0].get("卡号") == card
+                     and amount(rows[0]["存款"]) == 200 and rows[0].get("说明") == "现金户存入"
+                     and rows[1].get("日期") == "合计：" and amount(rows[1]["结余"]) == 200)
     session.click(session.find("push button", "返回", within=deposits))
     session.wait_gone(deposits, "the deposit window")
     wait_for_records(session, ledger, "the deposit in the ledger with the balance 774.5",
                      lambda rows: (row := with_note(rows, "存入银行"))
                      and amount(row["支出"]) == 200 and amount(row["结余"]) == 774.5)
+    # The totals row under the ledger: its row count and the final cash balance.
+    session.wait_for_rows(session.find("table", "合计", within=main),
+                          "the totals row with 3 rows and the balance 774.5",
+                          lambda rows: rows and rows[0][0] == "合计" and rows[0][1] == "3"
+                          and amount(rows[0][6]) == 774.5)
 
     # A new password, and a login with it.
     open_menu(session, main, "登录设置", "修改密码")
@@ -763,7 +772,21 @@ def a_new_user_keeps_a_book(session):
     session.click(session.find("push button", "确定修改", within=change))
     session.acknowledge("密码修改成功！")
     session.wait_gone(change, "the password window")
-    main = log_in_again(session, main, user, new_password)
+    # The old password no longer opens the book; the new one does.
+    open_menu(session, main, "登录设置", "重新登录")
+    login = session.window("dialog", "登录")
+    session.choose(session.find("combo box", "用户名", within=login), user)
+    old_password = session.find("password text", "密码", within=login)
+    session.type_text(old_password, password)
+    session.click(session.find("push button", "确定", within=login))
+    session.acknowledge("输入的密码不正确，请重新输入！")
+    wait_until("the refused password cleared",
+               lambda: old_password.queryText().characterCount == 0)
+    session.type_text(old_password, new_password)
+    session.click(session.find("push button", "确定", within=login))
+    session.wait_gone(login, "the login window")
+    main = session.window("frame", "FenvaraV2003")
+    greeting_names(session, main, user)
     ledger = session.find("table", "收支明细", within=main)
     toolbar = session.find("tool bar", "工具条", within=main)
 
