@@ -12,10 +12,13 @@ accessibility bus, so nothing of a developer's desktop or data is touched.
         --database build-test/fixtures/Tolvik.fv [--scenario NAME] [--dump]
 
 A scenario is a function decorated with @scenario that takes a Session: it finds controls with
-session.find(role, name) or session.window(role, title), acts with click, type_text and choose,
-reads message boxes with message_box(text) and answers them with answer(box, button). Add one
-beside the others and it runs with them. Roles and names are what a screen reader reports;
---dump prints the tree at the start of each scenario.
+session.find(role, name) or session.window(role, title) (a drop-down by its edit line's name with
+session.combo(name, window)), acts with click, type_text, key, choose and press (the press action
+a screen reader uses instead of the mouse), reads grids and lists with rows(grid) and
+wait_for_rows(grid, what, probe), reads message boxes with message_box(text) and answers them
+with answer(box, button) or acknowledge(text). Add one beside the others and it runs with them.
+Roles and names are what a screen reader reports; --dump prints the tree at the start of each
+scenario.
 """
 
 import argparse
@@ -311,6 +314,12 @@ class Session:
     def _has(self, node, state):
         return node.getState().contains(state)
 
+    def is_checked(self, node):
+        return self._has(node, self.at.STATE_CHECKED)
+
+    def is_showing(self, node):
+        return self._has(node, self.at.STATE_SHOWING)
+
     def type_text(self, node, text):
         """Clicks into the field and types the text one key at a time, after what it holds
         (a click leaves the cursor at the end of a short text)."""
@@ -510,7 +519,7 @@ def open_menu(session, main, menu, item):
     heading = session.find("menu item", menu, within=menu_bar)
     entry = session.find("menu item", item, within=heading, showing=False)
     session.click_until(heading, f"the menu '{menu}' open",
-                        lambda: session._has(entry, session.at.STATE_SHOWING))
+                        lambda: session.is_showing(entry))
     session.click(entry)
 
 
@@ -532,12 +541,6 @@ def log_in_again(session, main, name, password):
 def amount(text):
     """A number as a grid shows it ("974.5", "974.50"), for comparing amounts."""
     return round(float(text), 2) if text.strip() else None
-
-
-def records(session, grid):
-    """The rows of a grid as {column title: text}."""
-    titles = session.headers(grid)
-    return [dict(zip(titles, row)) for row in session.rows(grid)]
 
 
 def wait_for_records(session, grid, what, probe):
@@ -640,11 +643,7 @@ def log_in_again_cancelled(session):
     login = session.window("dialog", "登录")
     session.click(session.find("push button", "取消", within=login))
     session.wait_gone(login, "the login window")
-    status = session.find("status bar", "状态条", within=main)
-    wait_until("the greeting of the administrator",
-               lambda: any(f"【{ADMINISTRATOR}】" in label.name for label in
-                           session.at.findAllDescendants(
-                               status, lambda node: node.getRoleName() == "label")))
+    greeting_names(session, main, ADMINISTRATOR)
     exit_through_toolbar(session, main)
 
 
@@ -819,7 +818,7 @@ def a_new_user_keeps_a_book(session):
                           lambda rows: sorted(row[0] for row in rows) == ["乙", "甲"])
     for item in list(found):
         session.click_until(item, f"'{item.name}' ticked",
-                            lambda item=item: session._has(item, session.at.STATE_CHECKED),
+                            lambda item=item: session.is_checked(item),
                             at=lambda box: (box.x + 12, box.y + box.height // 2))
     session.click(session.find("push button", "删除", within=batch))
     session.answer(session.message_box(
@@ -843,7 +842,7 @@ def a_new_user_keeps_a_book(session):
     clearing = session.window("dialog", "删除数据")
     ledger_box = session.find("check box", "收支表", within=clearing)
     session.click_until(ledger_box, "收支表 ticked",
-                        lambda: session._has(ledger_box, session.at.STATE_CHECKED))
+                        lambda: session.is_checked(ledger_box))
     session.press(session.find("push button", "点我删除数据", within=clearing))
     session.answer(session.message_box(
         "系统初始化会使数据库记录清空，确定删除请按【确定】键否则请按【取消】键"), "确定")
@@ -854,11 +853,13 @@ def a_new_user_keeps_a_book(session):
     open_menu(session, main, "系统设置", "恢复数据库")
     chooser = wait_until("the file dialog", lambda: next(
         (child for child in session.app if child is not None
-         and child.getRoleName() == "dialog" and session._has(child, session.at.STATE_SHOWING)),
+         and child.getRoleName() == "dialog" and session.is_showing(child)),
         None))
-    file_name = wait_until("the focus in the file dialog's name field", lambda: session.at.findDescendant(
-        chooser, lambda node: node.getRoleName() == "text"
-        and node.getState().contains(session.at.STATE_FOCUSED)))
+    # The file name field, where the dialog puts the focus.
+    file_name = wait_until("the focus in the file dialog's name field",
+                           lambda: session.at.findDescendant(
+                               chooser, lambda node: node.getRoleName() == "text"
+                               and node.getState().contains(session.at.STATE_FOCUSED)))
     session.type_text(file_name, archive)
     session.key(0xff0d)
     session.wait_gone(chooser, "the file dialog")
