@@ -2,6 +2,7 @@
 
 #include "app/pictures.h"
 #include "core/form_controls.h"
+#include "core/pressable_label.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -44,6 +45,8 @@ about_window::about_window(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
     for (QLabel* part : {图片框1, 标签1, 透明标签1, 透明标签2}) {
         part->setCursor(Qt::PointingHandCursor);
     }
+    // Esc does not close the window; without a mouse, the background is pressed instead.
+    make_pressable_for_readers(*标签1);
     init_about_window();
 }
 

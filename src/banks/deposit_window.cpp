@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/combo_fillers.h"
 #include "core/form_controls.h"
+#include "core/pressable_label.h"
 #include "core/small_grid.h"
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
@@ -37,6 +38,7 @@ QLabel* add_action_label(QWidget* parent, const QString& name, const QString& ca
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setCursor(Qt::PointingHandCursor);
     label->setAccessibleName(accessible_name);
+    make_pressable_for_readers(*label);
     return label;
 }
 

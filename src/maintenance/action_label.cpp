@@ -1,5 +1,7 @@
 #include "action_label.h"
 
+#include "core/pressable_label.h"
+
 #include <QMouseEvent>
 
 namespace fenvara {
@@ -14,6 +16,7 @@ action_label::action_label(QWidget* parent, const QString& name, const QString& 
     setWordWrap(true);
     setCursor(Qt::PointingHandCursor);
     set_caption(caption);
+    make_pressable_for_readers(*this);
 }
 
 void action_label::set_caption(const QString& caption) {

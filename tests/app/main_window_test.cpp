@@ -4,6 +4,8 @@
 #include "core/ledger_view.h"
 #include "support/book_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -97,6 +99,25 @@ TEST(main_window, each_part_of_the_about_window_closes_it) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(watched.isNull()) << "part " << part;
     }
+}
+
+// Esc is refused, so without a mouse the window closes through the press of its 关闭 part.
+TEST(main_window, the_about_window_closes_on_the_press_of_its_close_part) {
+    test_program program;
+    program.create();
+    program.window().关于->trigger();
+    auto* about = program.window().findChild<about_window*>();
+    ASSERT_NE(about, nullptr);
+    const QPointer<about_window> watched(about);
+    QAccessibleInterface* part = QAccessible::queryAccessibleInterface(about->标签1);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->role(), QAccessible::Button);
+    EXPECT_EQ(part->text(QAccessible::Name), QStringLiteral("关闭"));
+    ASSERT_NE(part->actionInterface(), nullptr);
+    part->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
 }
 
 TEST(main_window, help_makes_a_missing_help_folder_then_starts_the_viewer) {

@@ -12,10 +12,13 @@ accessibility bus, so nothing of a developer's desktop or data is touched.
         --database build-test/fixtures/Tolvik.fv [--scenario NAME] [--dump]
 
 A scenario is a function decorated with @scenario that takes a Session: it finds controls with
-session.find(role, name) or session.window(role, title), acts with click, type_text and choose,
-reads message boxes with message_box(text) and answers them with answer(box, button). Add one
-beside the others and it runs with them. Roles and names are what a screen reader reports;
---dump prints the tree at the start of each scenario.
+session.find(role, name) or session.window(role, title) (a drop-down by its edit line's name with
+session.combo(name, window)), acts with click, type_text, key, choose and press (the press action
+a screen reader uses instead of the mouse), reads grids and lists with rows(grid) and
+wait_for_rows(grid, what, probe), reads message boxes with message_box(text) and answers them
+with answer(box, button) or acknowledge(text). Add one beside the others and it runs with them.
+Roles and names are what a screen reader reports; --dump prints the tree at the start of each
+scenario.
 """
 
 import argparse
@@ -311,19 +314,34 @@ class Session:
     def _has(self, node, state):
         return node.getState().contains(state)
 
+    def is_checked(self, node):
+        return self._has(node, self.at.STATE_CHECKED)
+
+    def is_showing(self, node):
+        return self._has(node, self.at.STATE_SHOWING)
+
     def type_text(self, node, text):
         """Clicks into the field and types the text one key at a time, after what it holds
         (a click leaves the cursor at the end of a short text)."""
         self.click_until(node, f"the focus in {node.getRoleName()} '{node.name}'",
                          lambda: self._has(node, self.at.STATE_FOCUSED))
-        expected = node.queryText().characterCount + len(text)
-        for character in text:
+        before = node.queryText().getText(0, -1)
+        for count, character in enumerate(text, len(before) + 1):
             code = ord(character)
             keysym = code if code < 0x100 else 0x01000000 | code
             self.at.Registry.generateKeyboardEvent(keysym, None, self.at.KEY_SYM)
-        # A password field reads as one star per character.
-        wait_until(f"'{text}' typed into {node.getRoleName()} '{node.name}'",
-                   lambda: node.queryText().characterCount == expected)
+            # The bridge types a character outside the keyboard's map through a key code that
+            # it maps for the moment; the next such character may map the same code again, so
+            # each character is waited for before the next one goes (a password field reads
+            # as one star per character).
+            wait_until(f"'{character}' of '{text}' typed into {node.getRoleName()} "
+                       f"'{node.name}'",
+                       lambda count=count: node.queryText().characterCount == count)
+        if node.getRoleName() != "password text":
+            typed = node.queryText().getText(0, -1)
+            if typed != before + text:
+                raise E2EFailure(f"{node.getRoleName()} '{node.name}' holds '{typed}' after "
+                                 f"'{text}' was typed")
 
     def choose(self, combo, item):
         """Opens a drop-down with a click on its arrow and clicks one of its items."""
@@ -337,6 +355,53 @@ class Session:
         self.click_until(entry, f"'{item}' chosen in combo box '{combo.name}'",
                          lambda: not self._has(lists[0], self.at.STATE_SHOWING)
                          and self._combo_text(combo) == item)
+
+    def key(self, keysym):
+        """One key that types no character, such as Return (0xff0d)."""
+        self.at.Registry.generateKeyboardEvent(keysym, None, self.at.KEY_SYM)
+
+    def press(self, node):
+        """Works a control through its press action, as a screen reader does without a mouse."""
+        action = node.queryAction()
+        names = [action.getName(index).lower() for index in range(action.nActions)]
+        if "press" not in names:
+            raise E2EFailure(f"{node.getRoleName()} '{node.name}' offers no press action, only "
+                             f"{names}")
+        action.doAction(names.index("press"))
+
+    def combo(self, name, within):
+        """A drop-down found by the name of its edit line, which is what the desktop reads."""
+        line = self.find("text", name, within=within)
+        return wait_until(f"the combo box of '{name}'",
+                          lambda: line.parent if line.parent.getRoleName() == "combo box"
+                          else None)
+
+    def rows(self, grid):
+        """What a grid, a tree list or a list shows, row by row, as texts read through the
+        bridge (a header row is not among them)."""
+        if grid.getRoleName() == "list":
+            return [(item.name,) for item in grid if item is not None]
+        table = grid.queryTable()
+        return [tuple(table.getAccessibleAt(row, column).name
+                      for column in range(table.nColumns))
+                for row in range(table.nRows)]
+
+    def headers(self, grid):
+        table = grid.queryTable()
+        return [table.getColumnHeader(column).name if table.getColumnHeader(column) else ""
+                for column in range(table.nColumns)]
+
+    def wait_for_rows(self, grid, what, probe):
+        """Polls the rows of a grid until probe(rows) holds; the failure shows what was there."""
+        seen = []
+
+        def look():
+            seen[:] = self.rows(grid)
+            return probe(seen)
+        try:
+            return wait_until(what, look)
+        except E2EFailure as failure:
+            raise E2EFailure(f"{failure}; {grid.getRoleName()} '{grid.name}' shows {seen}")
 
     def _combo_text(self, combo):
         """What a combo box shows: the text of its edit line, or its own name (which the
@@ -361,6 +426,27 @@ class Session:
         """The message box that shows this text, waited for."""
         return wait_until(f"a message box saying '{text}'", lambda: self.open_message_box(text),
                           timeout)
+
+    def message_box_starting(self, start, timeout=WAIT_SECONDS):
+        """The message box whose text begins so (the rest varies, e.g. a time taken); returns
+        the box and its full text."""
+        def probe():
+            for index in range(self.app.childCount):
+                child = self.app.getChildAtIndex(index)
+                if (child is None or child.getRoleName() != "alert"
+                        or not child.getState().contains(self.at.STATE_SHOWING)):
+                    continue
+                label = self.at.findDescendant(
+                    child, lambda node: node.getRoleName() == "label"
+                    and node.name.startswith(start))
+                if label is not None:
+                    return child, label.name
+            return None
+        return wait_until(f"a message box beginning '{start}'", probe, timeout)
+
+    def acknowledge(self, text):
+        """Reads a message box that must say exactly this and closes it with 确定."""
+        self.answer(self.message_box(text), "确定")
 
     def answer(self, box, button):
         """Clicks a button of a message box and waits for the box to close."""
@@ -413,15 +499,58 @@ def log_in(session, name, password):
     return session.window("frame", "FenvaraV2003")
 
 
-def exit_through_toolbar(session, main):
+def exit_through_toolbar(session, main, backup=False):
+    """Leaves through the toolbar; the backup question, which comes only when the book shows
+    rows, is answered as asked."""
     toolbar = session.find("tool bar", "工具条", within=main)
     session.click(session.find("push button", "退出", within=toolbar))
-    # The backup question comes only when the book shows rows.
     question = wait_until("the program to end or ask '是否备份数据库？'",
                           lambda: session.ended() or session.open_message_box("是否备份数据库？"))
     if question is not True:
-        session.answer(question, "否(N)")
+        session.answer(question, "是(Y)" if backup else "否(N)")
+        if backup:
+            session.acknowledge("备份数据成功！")
     session.wait_for_exit()
+
+
+def open_menu(session, main, menu, item):
+    """Opens a menu of the menu bar with a click and clicks one of its items."""
+    menu_bar = session.find("menu bar", "主菜单", within=main)
+    heading = session.find("menu item", menu, within=menu_bar)
+    entry = session.find("menu item", item, within=heading, showing=False)
+    session.click_until(heading, f"the menu '{menu}' open",
+                        lambda: session.is_showing(entry))
+    session.click(entry)
+
+
+def greeting_names(session, main, name):
+    status = session.find("status bar", "状态条", within=main)
+    wait_until(f"the greeting of 【{name}】",
+               lambda: any(f"【{name}】" in label.name for label in
+                           session.at.findAllDescendants(
+                               status, lambda node: node.getRoleName() == "label")))
+
+
+def log_in_again(session, main, name, password):
+    open_menu(session, main, "登录设置", "重新登录")
+    main = log_in(session, name, password)
+    greeting_names(session, main, name)
+    return main
+
+
+def amount(text):
+    """A number as a grid shows it ("974.5", "974.50"), for comparing amounts."""
+    return round(float(text), 2) if text.strip() else None
+
+
+def wait_for_records(session, grid, what, probe):
+    """Polls the rows of a grid, read by column title, until probe(records) holds."""
+    return session.wait_for_rows(
+        grid, what, lambda rows: probe([dict(zip(session.headers(grid), row)) for row in rows]))
+
+
+def with_note(rows, note):
+    return next((row for row in rows if row.get("说明") == note), None)
 
 
 # -- scenarios ------------------------------------------------------------------------------------
@@ -477,7 +606,9 @@ def administrator_tour(session):
     session.click(session.find("menu item", "关于", within=menu_bar))
     about = session.window("dialog", "关于")
     session.find("label", "本软件在开发以来还存在着许多不足之处，请多见谅！", within=about)
-    session.click(session.find("image", "Fenvara 家庭理财", within=about))
+    session.find("image", "Fenvara 家庭理财", within=about)
+    # Esc does not close it; a screen reader presses its 关闭 part.
+    session.press(session.find("push button", "关闭", within=about))
     session.wait_gone(about, "the about window")
 
     session.click(session.find("push button", "添加帐目", within=toolbar))
@@ -512,12 +643,240 @@ def log_in_again_cancelled(session):
     login = session.window("dialog", "登录")
     session.click(session.find("push button", "取消", within=login))
     session.wait_gone(login, "the login window")
-    status = session.find("status bar", "状态条", within=main)
-    wait_until("the greeting of the administrator",
-               lambda: any(f"【{ADMINISTRATOR}】" in label.name for label in
-                           session.at.findAllDescendants(
-                               status, lambda node: node.getRoleName() == "label")))
+    greeting_names(session, main, ADMINISTRATOR)
     exit_through_toolbar(session, main)
+
+
+@scenario
+def a_new_user_keeps_a_book(session):
+    """The administrator adds a user, who logs in, sets up categories, a bank card and cash,
+    writes an expense and a deposit, changes the password, adds and deletes rows in batches,
+    backs the book up, clears it, restores it, and leaves with a backup."""
+    user, password, new_password = "林小燕", "abc123", "xyz789"
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+
+    # The administrator adds the account and sees it in the list.
+    open_menu(session, main, "系统设置", "用户设置")
+    accounts = session.window("dialog", "用户设置")
+    session.type_text(session.find("text", "用户名", within=accounts), user)
+    session.type_text(session.find("password text", "密码", within=accounts), password)
+    session.click(session.find("push button", "添加用户", within=accounts))
+    session.acknowledge("用户添加成功！")
+    users = session.find("tree", "用户", within=accounts)
+    session.wait_for_rows(users, f"'{user}' in the list of users",
+                          lambda rows: any(row[0] == user for row in rows))
+    # The boxes keep their texts: the same name again is refused.
+    session.click(session.find("push button", "添加用户", within=accounts))
+    session.acknowledge("数据库内已包含你要添加的用户名！")
+    session.click(session.find("push button", "返回", within=accounts))
+    session.wait_gone(accounts, "the user accounts window")
+
+    main = log_in_again(session, main, user, password)
+
+    # Categories of both kinds.
+    for menu_item, title, category in (("收入科目", "收入科目", "工资"),
+                                       ("支出科目", "支出科目", "餐饮")):
+        open_menu(session, main, "科目录入", menu_item)
+        window = session.window("dialog", title)
+        session.type_text(session.find("text", title, within=window), category)
+        session.click(session.find("push button", "添加", within=window))
+        session.acknowledge("添加成功")
+        session.wait_for_rows(session.find("table", title + "列表", within=window),
+                              f"'{category}' in the list of {title}",
+                              lambda rows, c=category: any(c in row for row in rows))
+        session.click(session.find("push button", "返回", within=window))
+        session.wait_gone(window, f"the window {title}")
+
+    # A bank card.
+    bank, card, address = "工商银行", "6222020200112233", "人民路8号"
+    open_menu(session, main, "银行信息", "银行类别")
+    cards = session.window("dialog", "银行信息录入")
+    session.type_text(session.find("text", "银行", within=cards), bank)
+    session.type_text(session.find("text", "卡号", within=cards), card)
+    session.type_text(session.find("text", "地址", within=cards), address)
+    session.click(session.find("push button", "保存", within=cards))
+    session.acknowledge("保存成功！")
+    wait_for_records(session, session.find("table", "银行卡列表", within=cards),
+                     f"the card {card} in the list of cards",
+                     lambda rows: any(row.get("银行") == bank and row.get("卡号") == card
+                                      and row.get("地址") == address for row in rows))
+    session.click(session.find("push button", "返回", within=cards))
+    session.wait_gone(cards, "the bank card window")
+
+    # Cash to start with.
+    open_menu(session, main, "系统设置", "初始现金户")
+    cash = session.window("dialog", "结余初始数设置")
+    session.type_text(session.find("text", "增加数", within=cash), "1000")
+    session.click(session.find("push button", "增加", within=cash))
+    session.acknowledge("增加成功")
+    balance = session.find("text", "结余数", within=cash)
+    wait_until("the cash balance 1000 shown",
+               lambda: amount(balance.queryText().getText(0, -1)) == 1000)
+    session.click(session.find("push button", "返回", within=cash))
+    session.wait_gone(cash, "the cash window")
+
+    ledger = session.find("table", "收支明细", within=main)
+    wait_for_records(session, ledger, "the initial cash row in the ledger",
+                     lambda rows: (row := with_note(rows, "初始结余设置"))
+                     and amount(row["结余"]) == 1000)
+
+    # A cash expense through the toolbar's entry window.
+    toolbar = session.find("tool bar", "工具条", within=main)
+    session.click(session.find("push button", "添加帐目", within=toolbar))
+    entry = session.window("dialog", "收支信息录入")
+    session.choose(session.combo("支出科目", entry), "餐饮")
+    session.type_text(session.find("text", "支出", within=entry), "25.5")
+    session.type_text(session.find("text", "说明", within=entry), "午饭")
+    session.click(session.find("push button", "添加", within=entry))
+    session.acknowledge("添加成功！")
+    session.click(session.find("push button", "返回", within=entry))
+    session.wait_gone(entry, "the entry window")
+    wait_for_records(session, ledger, "the expense in the ledger with the balance 974.5",
+                     lambda rows: (row := with_note(rows, "午饭")) and row["支出科目"] == "餐饮"
+                     and amount(row["支出"]) == 25.5 and amount(row["结余"]) == 974.5)
+
+    # A deposit of cash onto the card.
+    open_menu(session, main, "银行信息", "银行存取款")
+    deposits = session.window("dialog", "银行存取款")
+    session.choose(session.combo("银行", deposits), bank)
+    session.choose(session.combo("卡号", deposits), card)
+    session.type_text(session.find("text", "存款", within=deposits), "200")
+    session.choose(session.combo("存款类别", deposits), "现金户存入")
+    session.press(session.find("push button", "点我存款", within=deposits))
+    session.answer(session.message_box(f"确认要将 200 元现金存入【{bank}】卡号为[{card}]的帐户吗？"),
+                   "是(Y)")
+    session.acknowledge("存款成功！")
+    wait_for_records(session, session.find("table", "银行存取款记录", within=deposits),
+                     "the deposit among the bank movements, and the total row under it",
+                     lambda rows: len(rows) == 2 and rows[0].get("卡号") == card
+                     and amount(rows[0]["存款"]) == 200 and rows[0].get("说明") == "现金户存入"
+                     and rows[1].get("日期") == "合计：" and amount(rows[1]["结余"]) == 200)
+    session.click(session.find("push button", "返回", within=deposits))
+    session.wait_gone(deposits, "the deposit window")
+    wait_for_records(session, ledger, "the deposit in the ledger with the balance 774.5",
+                     lambda rows: (row := with_note(rows, "存入银行"))
+                     and amount(row["支出"]) == 200 and amount(row["结余"]) == 774.5)
+    # The totals row under the ledger: its row count and the final cash balance.
+    session.wait_for_rows(session.find("table", "合计", within=main),
+                          "the totals row with 3 rows and the balance 774.5",
+                          lambda rows: rows and rows[0][0] == "合计" and rows[0][1] == "3"
+                          and amount(rows[0][6]) == 774.5)
+
+    # A new password, and a login with it.
+    open_menu(session, main, "登录设置", "修改密码")
+    change = session.window("dialog", "用户密码修改")
+    session.type_text(session.find("password text", "原密码", within=change), password)
+    session.type_text(session.find("password text", "新密码", within=change), new_password)
+    session.type_text(session.find("password text", "新密码确认", within=change), new_password)
+    session.click(session.find("push button", "确定修改", within=change))
+    session.acknowledge("密码修改成功！")
+    session.wait_gone(change, "the password window")
+    # The old password no longer opens the book; the new one does.
+    open_menu(session, main, "登录设置", "重新登录")
+    login = session.window("dialog", "登录")
+    session.choose(session.find("combo box", "用户名", within=login), user)
+    old_password = session.find("password text", "密码", within=login)
+    session.type_text(old_password, password)
+    session.click(session.find("push button", "确定", within=login))
+    session.acknowledge("输入的密码不正确，请重新输入！")
+    wait_until("the refused password cleared",
+               lambda: old_password.queryText().characterCount == 0)
+    session.type_text(old_password, new_password)
+    session.click(session.find("push button", "确定", within=login))
+    session.wait_gone(login, "the login window")
+    main = session.window("frame", "FenvaraV2003")
+    greeting_names(session, main, user)
+    ledger = session.find("table", "收支明细", within=main)
+    toolbar = session.find("tool bar", "工具条", within=main)
+
+    # Two rows added in one batch.
+    open_menu(session, main, "批量操作", "批量添加")
+    batch = session.window("dialog", "批量添加记录窗口")
+    session.choose(session.combo("收入科目", batch), "工资")
+    session.type_text(session.find("text", "收入", within=batch), "10")
+    names = session.find("text", "名称列表", within=batch)
+    for name in ("甲", "乙"):
+        session.type_text(names, name)
+        session.click(session.find("push button", "确定", within=batch))
+        wait_until(f"'{name}' taken into the name list",
+                   lambda: names.queryText().characterCount == 0)
+    session.click(session.find("push button", "添加", within=batch))
+    session.acknowledge("需处理 2 条信息，成功添加 2 条！失败 0 条！")
+    session.click(session.find("push button", "返回", within=batch))
+    session.wait_gone(batch, "the batch add window")
+    wait_for_records(session, ledger, "the two rows of the batch in the ledger",
+                     lambda rows: all((row := with_note(rows, name)) and row["收入科目"] == "工资"
+                                      and amount(row["收入"]) == 10 for name in ("甲", "乙")))
+
+    # The same two rows found and deleted.
+    open_menu(session, main, "批量操作", "批量删除")
+    batch = session.window("dialog", "批量删除记录窗口")
+    session.type_text(session.find("text", "收入", within=batch), "10")
+    session.click(session.find("push button", "查找", within=batch))
+    found = session.find("list", "找到的记录", within=batch)
+    session.wait_for_rows(found, "the two batch rows found",
+                          lambda rows: sorted(row[0] for row in rows) == ["乙", "甲"])
+    for item in list(found):
+        session.click_until(item, f"'{item.name}' ticked",
+                            lambda item=item: session.is_checked(item),
+                            at=lambda box: (box.x + 12, box.y + box.height // 2))
+    session.click(session.find("push button", "删除", within=batch))
+    session.answer(session.message_box(
+        "您已经选中了 2 条记录，删除请按[确定]键，否则请按[取消]键！"), "确定")
+    session.acknowledge("需删除 2 条信息，删除成功 2 条！失败 0 条！")
+    session.click(session.find("push button", "返回", within=batch))
+    session.wait_gone(batch, "the batch delete window")
+    wait_for_records(session, ledger, "the batch rows gone from the ledger",
+                     lambda rows: with_note(rows, "甲") is None
+                     and with_note(rows, "乙") is None and with_note(rows, "午饭"))
+
+    # A backup, the book cleared, and the backup restored.
+    open_menu(session, main, "系统设置", "备份数据库")
+    session.acknowledge("备份数据成功！")
+    backups = os.path.join(session.folder, "Beifei")
+    archive = wait_until("a backup archive in Beifei/", lambda: next(
+        (os.path.join(backups, name) for name in os.listdir(backups) if name.endswith(".fv")),
+        None))
+
+    open_menu(session, main, "系统设置", "初始化数据")
+    clearing = session.window("dialog", "删除数据")
+    ledger_box = session.find("check box", "收支表", within=clearing)
+    session.click_until(ledger_box, "收支表 ticked",
+                        lambda: session.is_checked(ledger_box))
+    session.press(session.find("push button", "点我删除数据", within=clearing))
+    session.answer(session.message_box(
+        "系统初始化会使数据库记录清空，确定删除请按【确定】键否则请按【取消】键"), "确定")
+    session.acknowledge("数据已经全部初始化！")
+    session.wait_gone(clearing, "the clearing window")
+    session.wait_for_rows(ledger, "the ledger empty", lambda rows: not rows)
+
+    open_menu(session, main, "系统设置", "恢复数据库")
+    chooser = wait_until("the file dialog", lambda: next(
+        (child for child in session.app if child is not None
+         and child.getRoleName() == "dialog" and session.is_showing(child)),
+        None))
+    # The file name field, where the dialog puts the focus.
+    file_name = wait_until("the focus in the file dialog's name field",
+                           lambda: session.at.findDescendant(
+                               chooser, lambda node: node.getRoleName() == "text"
+                               and node.getState().contains(session.at.STATE_FOCUSED)))
+    session.type_text(file_name, archive)
+    session.key(0xff0d)
+    session.wait_gone(chooser, "the file dialog")
+    restore = session.window("dialog", "恢复数据")
+    session.wait_for_rows(session.find("list", "备份中的表", within=restore),
+                          "the tables of the backup listed", lambda rows: rows)
+    session.click(session.find("push button", "点我全选", within=restore))
+    session.find("push button", "点我全清", within=restore)
+    session.press(session.find("push button", "点我恢复数据", within=restore))
+    box, _ = session.message_box_starting("已成功恢复数据！共用 ")
+    session.answer(box, "确定")
+    session.wait_gone(restore, "the restore window")
+    wait_for_records(session, ledger, "the rows of the backup back in the ledger",
+                     lambda rows: (row := with_note(rows, "午饭")) and amount(row["结余"]) == 974.5
+                     and with_note(rows, "存入银行"))
+
+    exit_through_toolbar(session, main, backup=True)
 
 
 def run_inside(args):
