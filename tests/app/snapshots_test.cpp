@@ -9,6 +9,7 @@
 #include "support/book_fixture.h"
 #include "users/login_window.h"
 
+#include <QAction>
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,6 +68,26 @@ TEST(snapshots, of_the_windows) {
 
     program.window().卷帘式菜单1->setCurrentIndex(1);
     snapshot(program.window(), QStringLiteral("main_window_query_group"));
+
+    // The modal task windows, each opened from its menu item as a person would.
+    const std::vector<std::pair<QString, QString>> modal_windows{
+        {QStringLiteral("收入科目"), QStringLiteral("income_category_window")},
+        {QStringLiteral("支出科目"), QStringLiteral("expense_category_window")},
+        {QStringLiteral("银行类别"), QStringLiteral("bank_card_window")},
+        {QStringLiteral("银行存取款"), QStringLiteral("deposit_window")},
+        {QStringLiteral("初始现金户"), QStringLiteral("cash_initial_window")},
+        {QStringLiteral("修改密码"), QStringLiteral("password_window")},
+        {QStringLiteral("批量添加"), QStringLiteral("batch_window")},
+    };
+    for (const auto& [item, window_name] : modal_windows) {
+        program.ui.on_modal(window_name, [name = window_name](QDialog& window) {
+            snapshot(window, name);
+            window.reject();
+        });
+        auto* action = program.window().findChild<QAction*>(item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+    }
 }
 
 } // namespace
