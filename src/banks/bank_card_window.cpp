@@ -32,9 +32,8 @@ constexpr std::array<int, 4> column_widths{0, 60, 190, 160};
 
 QLineEdit* add_box(QWidget* parent, const QString& caption, const QString& name, int top, int width,
                    int length) {
-    add_label(parent, caption + QStringLiteral("："), QRect(14, top, 44, 24));
-    auto* box = add_control<QLineEdit>(parent, name, QRect(60, top, width, 24));
-    box->setAccessibleName(caption);
+    auto* box = add_labelled(parent, caption + QStringLiteral("："), QRect(14, top, 44, 24),
+                             add_control<QLineEdit>(parent, name, QRect(60, top, width, 24)));
     box->setMaxLength(length);
     return box;
 }

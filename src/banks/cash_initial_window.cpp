@@ -17,9 +17,8 @@ namespace fenvara {
 namespace {
 
 QLineEdit* add_amount_box(QWidget* parent, const QString& caption, const QString& name, int top) {
-    add_label(parent, caption + QStringLiteral("："), QRect(24, top, 60, 24));
-    auto* box = add_control<QLineEdit>(parent, name, QRect(86, top, 170, 24));
-    box->setAccessibleName(caption);
+    auto* box = add_labelled(parent, caption + QStringLiteral("："), QRect(24, top, 60, 24),
+                             add_control<QLineEdit>(parent, name, QRect(86, top, 170, 24)));
     add_label(parent, QStringLiteral("元"), QRect(262, top, 24, 24));
     return box;
 }

@@ -37,10 +37,9 @@ category_window::category_window(app_context& ctx, const category_kind& kind)
                                      QRect(12, 12, 276, 220));
     m_grid->setAccessibleName(kind.name_column + QStringLiteral("列表"));
 
-    add_label(this, kind.name_column + QStringLiteral("："), QRect(12, 246, 70, 24));
-    m_box = add_control<QLineEdit>(this, QStringLiteral("编辑框_") + kind.name_column,
-                                   QRect(84, 246, 204, 24));
-    m_box->setAccessibleName(kind.name_column);
+    m_box = add_labelled(this, kind.name_column + QStringLiteral("："), QRect(12, 246, 70, 24),
+                         add_control<QLineEdit>(this, QStringLiteral("编辑框_") + kind.name_column,
+                                                QRect(84, 246, 204, 24)));
     m_box->setMaxLength(name_length);
 
     m_add = add_button(this, QStringLiteral("按钮_添加"), QStringLiteral("添加"),

@@ -2,6 +2,7 @@
 
 #include "batch_window.h"
 #include "core/app_context.h"
+#include "core/check_list.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
 #include "core/spaces.h"
@@ -126,10 +127,8 @@ void batch_window::find_batch_records() {
     const int id = found.field_index(QStringLiteral("编号"));
     found.move_first();
     for (int i = 0; i < rows; ++i) {
-        auto* item = new QListWidgetItem(batch_item_text(found.read_text(note), prefix, suffix),
-                                         选择列表框1);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        QListWidgetItem* item =
+            add_check_item(*选择列表框1, batch_item_text(found.read_text(note), prefix, suffix));
         item->setData(id_role, found.read_int(id));
         found.move_next();
     }
@@ -144,23 +143,13 @@ void batch_window::drop_list_of_another_login() {
     }
 }
 
-int batch_window::ticked_count() const {
-    int ticked = 0;
-    for (int i = 0; i < 选择列表框1->count(); ++i) {
-        if (选择列表框1->item(i)->checkState() == Qt::Checked) {
-            ++ticked;
-        }
-    }
-    return ticked;
-}
-
 void batch_window::run_batch_delete() {
     drop_list_of_another_login();
     if (选择列表框1->count() == 0) {
         m_ctx.ui.message_box(QStringLiteral("没有要删除的项目！"));
         return;
     }
-    const int ticked = ticked_count();
+    const int ticked = ticked_count(*选择列表框1);
     if (ticked == 0) {
         m_ctx.ui.message_box(QStringLiteral("请选择要删除的项目！"));
         return;
@@ -183,7 +172,7 @@ void batch_window::run_batch_modify() {
         m_ctx.ui.message_box(QStringLiteral("没有要修改的项目！"));
         return;
     }
-    const int ticked = ticked_count();
+    const int ticked = ticked_count(*选择列表框1);
     if (ticked == 0) {
         m_ctx.ui.message_box(QStringLiteral("请选择要修改的项目！"));
         return;

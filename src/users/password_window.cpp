@@ -16,22 +16,12 @@ namespace fenvara {
 
 namespace {
 
-bool is_enter(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-QLineEdit* add_password_box(QWidget* parent, const QString& name, const QString& caption,
-                            const QRect& place) {
-    auto* box = add_control<QLineEdit>(parent, name, place);
-    box->setAccessibleName(caption);
+QLineEdit* add_password_box(QWidget* parent, const QString& caption, const QRect& label_place,
+                            const QString& name, const QRect& place) {
+    auto* box =
+        add_labelled(parent, caption, label_place, add_control<QLineEdit>(parent, name, place));
     box->setMaxLength(password_width);
-    box->setEchoMode(QLineEdit::Password);
-    // Every typed character shows as "*", not as the style's own dot.
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    mask_with_asterisks(box);
     return box;
 }
 
@@ -56,17 +46,15 @@ void password_window::build_controls() {
     add_label(this, QStringLiteral("用户名:"), QRect(20, 16, 90, 24));
     标签_用户名 = add_control<QLabel>(this, QStringLiteral("标签_用户名"), QRect(110, 16, 170, 24));
     标签_用户名->setAccessibleName(QStringLiteral("用户名"));
-    add_label(this, QStringLiteral("原密码:"), QRect(20, 48, 90, 24));
-    编辑框_原密码 = add_password_box(this, QStringLiteral("编辑框_原密码"),
-                                     QStringLiteral("原密码"), QRect(110, 48, 170, 24));
+    编辑框_原密码 = add_password_box(this, QStringLiteral("原密码:"), QRect(20, 48, 90, 24),
+                                     QStringLiteral("编辑框_原密码"), QRect(110, 48, 170, 24));
     add_label(this, QStringLiteral("↓ 用户密码修改为 ↓"), QRect(20, 80, 260, 24))
         ->setAlignment(Qt::AlignCenter);
-    add_label(this, QStringLiteral("新密码:"), QRect(20, 112, 90, 24));
-    编辑框_新密码 = add_password_box(this, QStringLiteral("编辑框_新密码"),
-                                     QStringLiteral("新密码"), QRect(110, 112, 170, 24));
-    add_label(this, QStringLiteral("新密码确认：:"), QRect(20, 144, 90, 24));
-    编辑框_新密码确认 = add_password_box(this, QStringLiteral("编辑框_新密码确认"),
-                                         QStringLiteral("新密码确认"), QRect(110, 144, 170, 24));
+    编辑框_新密码 = add_password_box(this, QStringLiteral("新密码:"), QRect(20, 112, 90, 24),
+                                     QStringLiteral("编辑框_新密码"), QRect(110, 112, 170, 24));
+    编辑框_新密码确认 =
+        add_password_box(this, QStringLiteral("新密码确认：:"), QRect(20, 144, 90, 24),
+                         QStringLiteral("编辑框_新密码确认"), QRect(110, 144, 170, 24));
     按钮_确定修改 = add_button(this, QStringLiteral("按钮_确定修改"), QStringLiteral("确定修改"),
                                QRect(50, 188, 90, 30));
     按钮_退出修改 = add_button(this, QStringLiteral("按钮_退出修改"), QStringLiteral("退出修改"),
@@ -79,7 +67,7 @@ void password_window::build_controls() {
 }
 
 bool password_window::eventFilter(QObject* watched, QEvent* event) {
-    if (is_enter(event)) {
+    if (is_enter_key(event)) {
         if (watched == 编辑框_新密码确认) {
             change_password_on_enter();
         } else if (watched == 编辑框_新密码) {

@@ -7,8 +7,11 @@
 #include "core/small_grid.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
+#include "support/menu_items.h"
+#include "support/qt_printers.h"
 #include "support/small_grid_clicks.h"
 #include "support/typing.h"
+#include "support/window_form.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,10 +24,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 namespace {
@@ -39,15 +38,10 @@ const QString icbc = QStringLiteral("工行");
 const QString ccb = QStringLiteral("建行");
 const QString today = QStringLiteral("2026-12-14");
 
-class deposit_form {
+class deposit_form : public window_form {
 public:
-    explicit deposit_form(QDialog& window) : window(window) {}
+    using window_form::window_form;
 
-    template <typename Control> Control* find(const char* name) const {
-        auto* control = window.findChild<Control*>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     small_grid& grid() const { return *find<small_grid>("高级表格1"); }
     QComboBox* bank() const { return find<QComboBox>("组合框_银行"); }
     QComboBox* card() const { return find<QComboBox>("组合框_卡号"); }
@@ -59,12 +53,6 @@ public:
     QLineEdit* balance() const { return find<QLineEdit>("编辑框_结余"); }
 
     void click(const char* label) const { QTest::mouseClick(find<QLabel>(label), Qt::LeftButton); }
-    static void retype(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        type_text(box, text);
-    }
-    static void retype(QComboBox* combo, const QString& text) { retype(combo->lineEdit(), text); }
     // Opens the list, moves to the item and presses Enter.
     static void choose(QComboBox* combo, const QString& text) {
         const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -94,8 +82,6 @@ public:
         }
         return texts;
     }
-
-    QDialog& window;
 };
 
 // ann's book holds a cash income of 500; the card 6222 of 工行 has ann's initial value of 300 and
@@ -170,10 +156,7 @@ protected:
             steps(form);
             form.click("透明标签7");
         });
-        auto* item = program.window().findChild<QAction*>(QStringLiteral("银行存取款"));
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        item->trigger();
+        ASSERT_NO_FATAL_FAILURE(trigger_menu_item(program, QStringLiteral("银行存取款")));
         EXPECT_TRUE(opened);
     }
 

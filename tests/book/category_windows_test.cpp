@@ -5,6 +5,8 @@
 #include "core/small_grid.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
+#include "support/menu_items.h"
+#include "support/qt_printers.h"
 #include "support/small_grid_clicks.h"
 #include "support/typing.h"
 
@@ -16,10 +18,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 namespace {
@@ -141,10 +139,7 @@ protected:
             steps(form);
             form.click("按钮_返回");
         });
-        auto* item = program.window().findChild<QAction*>(kind.column);
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        item->trigger();
+        ASSERT_NO_FATAL_FAILURE(trigger_menu_item(program, kind.column));
         EXPECT_TRUE(opened);
     }
 

@@ -1,4 +1,4 @@
-#include "maintenance/action_label.h"
+#include "core/action_label.h"
 #include "maintenance/clear_data_window.h"
 #include "maintenance_fixture.h"
 #include "support/accessibility.h"

@@ -1,6 +1,6 @@
 #include "app/startup.h"
+#include "core/action_label.h"
 #include "core/ledger_view.h"
-#include "maintenance/action_label.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore_window.h"
 #include "maintenance_fixture.h"

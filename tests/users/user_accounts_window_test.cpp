@@ -79,6 +79,7 @@ public:
     }
 
     void click(QPushButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    void leave_window() const { click(back); }
 
     // Each line of the list: its two columns.
     std::vector<std::pair<QString, QString>> lines() const {
@@ -104,20 +105,8 @@ using accounts_steps = std::function<void(accounts_form&)>;
 // 用户设置 from the main window's menu, with the window worked by the steps and then left
 // through 返回.
 void with_accounts_window(test_program& program, accounts_steps steps) {
-    program.ui.on_modal(QStringLiteral("user_accounts_window"),
-                        [steps = std::move(steps)](QDialog& window) {
-                            accounts_form form(window);
-                            if (!form.complete()) {
-                                ADD_FAILURE() << "the window lacks one of its named controls";
-                                window.hide();
-                                return;
-                            }
-                            steps(form);
-                            if (window.isVisible()) {
-                                form.click(form.back);
-                            }
-                        });
-    trigger_menu_item(program, QStringLiteral("用户设置"));
+    with_window<accounts_form>(program, QStringLiteral("user_accounts_window"),
+                               QStringLiteral("用户设置"), std::move(steps));
 }
 
 // The administrator logged in, with ann and "b ob" in the user table.
