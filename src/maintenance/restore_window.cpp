@@ -201,11 +201,9 @@ bool restore_window::guard_restore_window_close() {
 }
 
 void restore_window::close_restore_window() {
-    if (is_busy()) {
-        m_ctx.ui.message_box(QStringLiteral("正在恢复数据请稍候！"));
-        return;
+    if (guard_restore_window_close()) {
+        destroy_window();
     }
-    destroy_window();
 }
 
 void restore_window::release_backup_copy() {
