@@ -81,10 +81,10 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
         组合框_卡号->setFocus();
         return;
     }
-    // A negative deposit or withdrawal would move money past the balance tests; an initial value
-    // keeps any sign.
+    // A negative deposit or withdrawal, however small, would move money past the balance tests;
+    // an initial value keeps any sign.
     if (amount_box.text().isEmpty() ||
-        (action.kind != movement_kind::initial_value && cents(amount) < 0)) {
+        (action.kind != movement_kind::initial_value && amount < 0)) {
         ui.message_box(QStringLiteral("请输入要交易的现金数目！"));
         amount_box.setFocus();
         return;
@@ -107,14 +107,15 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
                  {login.operator_name});
         const float cash = sum.read_real(QStringLiteral("结余累计"));
         sum.close();
-        if (cents(cash) - cents(amount) < 0) {
+        if (leaves_less_than_nothing(cash, -amount)) {
             ui.message_box(QStringLiteral("现金余额不足！"));
             amount_box.setFocus();
             return;
         }
     }
     const float card_balance = fill_bank_movement_grid(card_movement_query(card));
-    if (action.kind == movement_kind::withdrawal && cents(card_balance) - cents(amount) < 0) {
+    if (action.kind == movement_kind::withdrawal &&
+        leaves_less_than_nothing(card_balance, -amount)) {
         ui.message_box(QStringLiteral("银行卡中的余额不足！"));
         amount_box.setFocus();
         return;

@@ -417,6 +417,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"请输入要交易的现金数目！", box_answer::ok}},
                     {},
                     {}},
+        record_case{"a_negative_withdrawal_of_less_than_half_a_cent",
+                    action::withdrawal,
+                    icbc,
+                    "6222",
+                    "-0.004",
+                    "",
+                    "取款到现金户",
+                    {{"请输入要交易的现金数目！", box_answer::ok}},
+                    {},
+                    {}},
         record_case{"a_withdrawal_without_its_type",
                     action::withdrawal,
                     icbc,
@@ -482,6 +492,54 @@ INSTANTIATE_TEST_SUITE_P(
                      {"存款失败！", box_answer::ok}},
                     {},
                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Balance and amount each round to one cent, yet the amount is 0.8 cents more than the balance:
+// the account would end below nothing.
+struct sub_cent_case {
+    const char* name;
+    action kind;
+    QString card;
+    QString deposit_type;
+    QString withdrawal_type;
+    QString refusal;
+};
+
+void PrintTo(const sub_cent_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class sub_cent_overdraft : public deposit_test,
+                           public ::testing::WithParamInterface<sub_cent_case> {};
+
+TEST_P(sub_cent_overdraft, is_refused) {
+    const sub_cent_case& c = GetParam();
+    move(QStringLiteral("2026-12-04"), ccb, QStringLiteral("4367"), 0.006f, 0, 0.006f,
+         QStringLiteral("初始值"), ann);
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("update \"%1\" set [结余]=0.006 where [操作员]='ann'")
+                            .arg(table("现金表"))));
+    work([&](deposit_form& form) {
+        deposit_form::retype(form.bank(), c.card == "4367" ? ccb : icbc);
+        deposit_form::retype(form.card(), c.card);
+        deposit_form::retype(form.deposit_type(), c.deposit_type);
+        deposit_form::retype(form.withdrawal_type(), c.withdrawal_type);
+        const bool deposit = c.kind == action::deposit;
+        deposit_form::retype(deposit ? form.deposit() : form.withdrawal(), QStringLiteral("0.014"));
+        program.ui.expect_message(c.refusal);
+        form.click(deposit ? "透明标签_点我存款" : "透明标签_点我取款");
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(new_bank_rows(), IsEmpty());
+    EXPECT_THAT(new_ledger_rows(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, sub_cent_overdraft,
+    ::testing::Values(sub_cent_case{"a_withdrawal_from_the_card", action::withdrawal, "4367", "",
+                                    "取款到外帐户", "银行卡中的余额不足！"},
+                      sub_cent_case{"a_deposit_from_the_cash_account", action::deposit, "6222",
+                                    "现金户存入", "", "现金余额不足！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class deleting : public deposit_test {
