@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/form_controls.h"
+#include "core/refusal.h"
 #include "core/small_grid.h"
 #include "core/spaces.h"
 #include "platform/number_text.h"
@@ -169,8 +170,7 @@ void bank_card_window::save_bank_card() {
     }
     rows.close();
     if (known) {
-        ui.message_box(QStringLiteral("你录入的卡号数据库内已存在！"));
-        编辑框_卡号->setFocus();
+        refuse(ui, QStringLiteral("你录入的卡号数据库内已存在！"), 编辑框_卡号);
         return;
     }
     if (!m_ctx.数据库连接1.execute(

@@ -5,6 +5,7 @@
 #include "core/date_text.h"
 #include "core/form_controls.h"
 #include "core/ledger_view.h"
+#include "core/refusal.h"
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
 
@@ -66,8 +67,7 @@ void cash_initial_window::show_cash_balance() {
 void cash_initial_window::increase_cash_balance() {
     prompts& ui = m_ctx.ui;
     if (编辑框_增加的数值->text().isEmpty()) {
-        ui.message_box(QStringLiteral("增加的数值为零！"));
-        编辑框_增加的数值->setFocus();
+        refuse(ui, QStringLiteral("增加的数值为零！"), 编辑框_增加的数值);
         return;
     }
     const double amount = read_number(编辑框_增加的数值->text());

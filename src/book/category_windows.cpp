@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/form_controls.h"
+#include "core/refusal.h"
 #include "core/small_grid.h"
 #include "core/spaces.h"
 #include "platform/sql_identifier.h"
@@ -122,8 +123,7 @@ void category_window::insert_category_if_new() {
 
 void category_window::add_category() {
     if (remove_all_spaces(m_box->text()).isEmpty()) {
-        m_ctx.ui.message_box(m_kind.empty_message);
-        m_box->setFocus();
+        refuse(m_ctx.ui, m_kind.empty_message, m_box);
         return;
     }
     insert_category_if_new();

@@ -5,6 +5,7 @@
 #include "core/check_list.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
+#include "core/refusal.h"
 #include "core/spaces.h"
 #include "platform/number_text.h"
 #include "query/name_list_box.h"
@@ -81,8 +82,7 @@ void batch_window::run_batch_add() {
         return;
     }
     if (!(static_cast<float>(read_number(编辑框_收入->text())) > 1e-7f)) {
-        m_ctx.ui.message_box(QStringLiteral("请输入有效的收入傎"));
-        编辑框_收入->setFocus();
+        refuse(m_ctx.ui, QStringLiteral("请输入有效的收入傎"), 编辑框_收入);
         return;
     }
     const batch_counts counts = add_named_rows();

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/form_controls.h"
+#include "core/refusal.h"
 #include "core/spaces.h"
 #include "platform/password_hash.h"
 #include "users/stored_password.h"
@@ -91,35 +92,31 @@ void password_window::init_password_window() {
     }
 }
 
-void password_window::refuse(const QString& message, QLineEdit* box) {
-    m_ctx.ui.message_box(message);
-    box->setFocus();
-}
-
 void password_window::change_password() {
     const QString old_password = 编辑框_原密码->text();
     if (remove_all_spaces(old_password).isEmpty()) {
-        refuse(QStringLiteral("请输入原密码！"), 编辑框_原密码);
+        refuse(m_ctx.ui, QStringLiteral("请输入原密码！"), 编辑框_原密码);
         return;
     }
     // Tested as the login tests it: the typed text against the stored hash.
     if (!verify_password(m_stored_hash, old_password)) {
-        refuse(QStringLiteral("原密码不正确不能进行新密码修改操作！"), 编辑框_原密码);
+        refuse(m_ctx.ui, QStringLiteral("原密码不正确不能进行新密码修改操作！"), 编辑框_原密码);
         return;
     }
     const QString new_password = 编辑框_新密码->text();
     if (remove_all_spaces(new_password).isEmpty()) {
-        refuse(QStringLiteral("请输入新密码！"), 编辑框_新密码);
+        refuse(m_ctx.ui, QStringLiteral("请输入新密码！"), 编辑框_新密码);
         return;
     }
     const QString confirmation = 编辑框_新密码确认->text();
     if (remove_all_spaces(confirmation).isEmpty()) {
-        refuse(QStringLiteral("请输入确认密码！"), 编辑框_新密码确认);
+        refuse(m_ctx.ui, QStringLiteral("请输入确认密码！"), 编辑框_新密码确认);
         return;
     }
     if (new_password != confirmation) {
         编辑框_新密码确认->clear();
-        refuse(QStringLiteral("两次输入的密码不一致请检查后重新输入！"), 编辑框_新密码确认);
+        refuse(m_ctx.ui, QStringLiteral("两次输入的密码不一致请检查后重新输入！"),
+               编辑框_新密码确认);
         return;
     }
     // What would be stored, against what is stored: a text that differs only by spaces is the
@@ -127,7 +124,8 @@ void password_window::change_password() {
     if (verify_password(m_stored_hash, remove_all_spaces(new_password))) {
         编辑框_新密码->clear();
         编辑框_新密码确认->clear();
-        refuse(QStringLiteral("你输入的密码和原密码相同，如想更改请输入其他密码！"), 编辑框_新密码);
+        refuse(m_ctx.ui, QStringLiteral("你输入的密码和原密码相同，如想更改请输入其他密码！"),
+               编辑框_新密码);
         return;
     }
     const QString hash = stored_password_hash(new_password, m_ctx.password_hash_cost);

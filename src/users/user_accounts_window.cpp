@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/form_controls.h"
 #include "core/login_state.h"
+#include "core/refusal.h"
 #include "core/spaces.h"
 #include "users/stored_password.h"
 
@@ -181,18 +182,15 @@ bool user_accounts_window::boxes_filled() {
     const bool has_name = !remove_all_spaces(编辑框_用户名->text()).isEmpty();
     const bool has_password = !remove_all_spaces(编辑框_密码->text()).isEmpty();
     if (!has_name && !has_password) {
-        m_ctx.ui.message_box(QStringLiteral("用户名和密码不能为空"));
-        编辑框_用户名->setFocus();
+        refuse(m_ctx.ui, QStringLiteral("用户名和密码不能为空"), 编辑框_用户名);
         return false;
     }
     if (!has_password) {
-        m_ctx.ui.message_box(QStringLiteral("请输入密码！"));
-        编辑框_密码->setFocus();
+        refuse(m_ctx.ui, QStringLiteral("请输入密码！"), 编辑框_密码);
         return false;
     }
     if (!has_name) {
-        m_ctx.ui.message_box(QStringLiteral("请输入用户名！"));
-        编辑框_用户名->setFocus();
+        refuse(m_ctx.ui, QStringLiteral("请输入用户名！"), 编辑框_用户名);
         return false;
     }
     return true;
