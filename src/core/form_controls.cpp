@@ -1,5 +1,6 @@
 #include "form_controls.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -37,6 +38,13 @@ QDateEdit* add_date_picker(QWidget* parent, const QString& name, const QRect& pl
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return box;
+}
+
+void on_date_picked(QDateEdit* picker, const QObject* context, const std::function<void()>& write) {
+    QObject::connect(picker, &QDateEdit::dateChanged, context, write);
+    QCalendarWidget* calendar = picker->calendarWidget();
+    QObject::connect(calendar, &QCalendarWidget::clicked, context, write);
+    QObject::connect(calendar, &QCalendarWidget::activated, context, write);
 }
 
 QPushButton* add_button(QWidget* parent, const QString& name, const QString& caption,

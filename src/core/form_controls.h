@@ -2,12 +2,14 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
 class QEvent;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -36,6 +38,11 @@ QComboBox* add_editable_combo(QWidget* parent, const QString& name, const QRect&
 
 // A date box that opens a calendar and shows the date as YYYY-MM-DD.
 QDateEdit* add_date_picker(QWidget* parent, const QString& name, const QRect& place);
+
+// Runs write when the picker's date changes and when a day is picked in its calendar, also the day
+// it already shows (today, right after opening; again, after the box it fills was cleared), which
+// changes no date.
+void on_date_picked(QDateEdit* picker, const QObject* context, const std::function<void()>& write);
 
 // A button that Enter in a field never presses.
 QPushButton* add_button(QWidget* parent, const QString& name, const QString& caption,

@@ -200,8 +200,8 @@ void batch_window::connect_handlers() {
         }
     });
     connect(按钮_返回, &QPushButton::clicked, this, [this] { close_batch_window(); });
-    connect(日期框_开始日期, &QDateEdit::dateChanged, this, [this] { set_batch_start_date(); });
-    connect(日期框_结束日期, &QDateEdit::dateChanged, this, [this] { set_batch_end_date(); });
+    on_date_picked(日期框_开始日期, this, [this] { set_batch_start_date(); });
+    on_date_picked(日期框_结束日期, this, [this] { set_batch_end_date(); });
 }
 
 void batch_window::init_batch_window() {

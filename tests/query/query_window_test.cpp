@@ -7,6 +7,7 @@
 #include "core/ledger_view.h"
 #include "query/query_window.h"
 #include "support/book_fixture.h"
+#include "support/date_picking.h"
 #include "support/typing.h"
 
 #include <QAbstractItemView>
@@ -531,22 +532,6 @@ TEST_F(query_window_fixture, each_box_takes_no_more_than_its_column_holds) {
         form.type(QString::fromUtf8(name), QString(width + 1, u'9'));
         EXPECT_EQ(form.text(QString::fromUtf8(name)), QString(width, u'9')) << name;
     }
-}
-
-// Opens the calendar from the picker's arrow and presses Enter on the day, as a person picks it.
-void pick_date(QDateEdit* picker, const QDate& day) {
-    QStyleOptionComboBox option;
-    option.initFrom(picker);
-    option.editable = true;
-    option.frame = true;
-    const QRect arrow = picker->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                        QStyle::SC_ComboBoxArrow, picker);
-    QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
-    QCalendarWidget* calendar = picker->calendarWidget();
-    ASSERT_TRUE(calendar->isVisible()) << "the calendar did not open";
-    calendar->setSelectedDate(day);
-    QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
-    ASSERT_FALSE(calendar->isVisible()) << "the calendar stayed open";
 }
 
 // The picker opens on today while its box is empty; picking the day it shows must still write it.
