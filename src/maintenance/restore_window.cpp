@@ -75,6 +75,8 @@ void restore_window::build_controls() {
     按钮_返回->setAccessibleName(按钮_返回->text());
     透明标签_恢复表名称 = add_named_label(this, QStringLiteral("透明标签_恢复表名称"), QString(),
                                           QRect(6, 197, 157, 16));
+    // Backup table names carry user names: data, never markup.
+    透明标签_恢复表名称->setTextFormat(Qt::PlainText);
     进度条1 = new QProgressBar(this);
     进度条1->setObjectName(QStringLiteral("进度条1"));
     进度条1->setGeometry(166, 194, 212, 20);

@@ -47,6 +47,8 @@ void password_window::build_controls() {
     add_label(this, QStringLiteral("用户名:"), QRect(20, 16, 90, 24));
     标签_用户名 = add_control<QLabel>(this, QStringLiteral("标签_用户名"), QRect(110, 16, 170, 24));
     标签_用户名->setAccessibleName(QStringLiteral("用户名"));
+    // The operator's name is data, never markup.
+    标签_用户名->setTextFormat(Qt::PlainText);
     编辑框_原密码 = add_password_box(this, QStringLiteral("原密码:"), QRect(20, 48, 90, 24),
                                      QStringLiteral("编辑框_原密码"), QRect(110, 48, 170, 24));
     add_label(this, QStringLiteral("↓ 用户密码修改为 ↓"), QRect(20, 80, 260, 24))

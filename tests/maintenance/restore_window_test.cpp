@@ -153,6 +153,9 @@ TEST_F(restore, the_window_lists_every_table_of_the_backup_and_names_its_control
         EXPECT_EQ(window.windowTitle(), QStringLiteral("恢复数据"));
         EXPECT_TRUE(nameless_controls(window).isEmpty())
             << nameless_controls(window).join(", ").toStdString();
+        // The status names backup tables, and a per-user table carries its user's name: data,
+        // never markup.
+        EXPECT_EQ(window.透明标签_恢复表名称->textFormat(), Qt::PlainText);
         EXPECT_THAT(listed_tables(window),
                     UnorderedElementsAreArray({"用户表", "收支表", "现金表", "银行表", "银行信息表",
                                                "收入科目表", "支出科目表"}));

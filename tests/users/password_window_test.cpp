@@ -98,6 +98,19 @@ TEST(password_window, opens_on_the_new_password_with_the_operator_shown) {
     });
 }
 
+TEST(password_window, shows_an_operator_name_that_looks_like_markup_as_it_stands) {
+    test_program program;
+    const QString name = QStringLiteral("<u>u</u>");
+    program.seed_users({{name, ann_password}});
+    program.start_logged_in(name, ann_password);
+
+    with_password_window(program, [&](password_form& form) {
+        EXPECT_EQ(form.user->text(), name);
+        EXPECT_TRUE(form.user->textFormat() == Qt::PlainText ||
+                    (form.user->textFormat() == Qt::AutoText && !Qt::mightBeRichText(name)));
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The six tests, in order: the first that fails speaks, clears and moves the focus.
 
