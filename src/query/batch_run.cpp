@@ -76,7 +76,7 @@ void batch_window::finish_run(const batch_counts& counts, const QString& needed,
 }
 
 void batch_window::run_batch_add() {
-    if (m_name_count == 0) {
+    if (组合框_名称列表->count() == 0) {
         m_ctx.ui.message_box(QStringLiteral("没有输入信息，不用添加！"));
         组合框_名称列表->focus_edit();
         return;
@@ -99,7 +99,8 @@ batch_counts batch_window::add_named_rows() {
     row.income = static_cast<float>(read_number(编辑框_收入->text()));
     const QString prefix = remove_all_spaces(编辑框_说明前辍->text());
     const batch_list_owner owner = current_owner();
-    return walk_rows(m_name_count, [&](int i, batch_counts& counts) {
+    // The names are read item by item up to the count taken at the start.
+    return walk_rows(组合框_名称列表->count(), [&](int i, batch_counts& counts) {
         // The suffix is read afresh for every row.
         row.note =
             prefix + 组合框_名称列表->itemText(i) + remove_all_spaces(编辑框_说明后辍->text());

@@ -271,8 +271,7 @@ void batch_window::add_batch_name() {
     }
     if (!known) {
         names.addItem(name);
-        ++m_name_count;
-        透明标签_记录数量->setText(QString::number(m_name_count));
+        透明标签_记录数量->setText(QString::number(names.count()));
     }
     names.clearEditText();
     names.focus_edit();

@@ -106,8 +106,6 @@ private:
 
     app_context& m_ctx;
     bool m_busy = false;
-    // The number of names in the list, as the label's tag held it.
-    int m_name_count = 0;
     batch_list_owner m_list_owner;
 };
 
