@@ -7,6 +7,7 @@
 #include "support/book_fixture.h"
 #include "support/menu_items.h"
 #include "support/qt_printers.h"
+#include "support/refusals.h"
 #include "support/small_grid_clicks.h"
 #include "support/typing.h"
 #include "support/window_form.h"
@@ -229,8 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "编辑框_银行"},
         save_case{"an_insert_refused_by_the_database", QStringLiteral("工行"), long_card, "",
                   QStringLiteral("保存失败！"), only_the_first, nullptr,
-                  QStringLiteral("create trigger refuse before insert on [银行信息表] "
-                                 "begin select raise(abort, 'refused'); end")}),
+                  refusing_trigger(QStringLiteral("银行信息表"), QStringLiteral("insert"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(bank_card_test, a_refill_writes_the_data_rows_only_once_the_header_is_shown) {

@@ -7,6 +7,7 @@
 #include "support/book_fixture.h"
 #include "support/menu_items.h"
 #include "support/qt_printers.h"
+#include "support/refusals.h"
 #include "support/typing.h"
 #include "support/window_form.h"
 
@@ -196,12 +197,11 @@ TEST_P(failed_increase, changes_nothing_and_says_so) {
 
 INSTANTIATE_TEST_SUITE_P(
     writes, failed_increase,
-    ::testing::Values(failure_case{"the_log_row_refused",
-                                   QStringLiteral("create trigger refuse before insert on [收支表] "
-                                                  "begin select raise(abort, 'refused'); end")},
-                      failure_case{"the_cash_update_refused",
-                                   QStringLiteral("create trigger refuse before update on [现金表] "
-                                                  "begin select raise(abort, 'refused'); end")}),
+    ::testing::Values(
+        failure_case{"the_log_row_refused",
+                     refusing_trigger(QStringLiteral("收支表"), QStringLiteral("insert"))},
+        failure_case{"the_cash_update_refused",
+                     refusing_trigger(QStringLiteral("现金表"), QStringLiteral("update"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(cash_initial_test, an_operator_without_a_cash_row_gets_one) {

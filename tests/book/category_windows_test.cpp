@@ -7,6 +7,7 @@
 #include "support/book_fixture.h"
 #include "support/menu_items.h"
 #include "support/qt_printers.h"
+#include "support/refusals.h"
 #include "support/small_grid_clicks.h"
 #include "support/typing.h"
 
@@ -254,8 +255,8 @@ TEST_P(adding, checks_the_name_with_every_space_removed_and_refills_the_grid) {
     EXPECT_TRUE(program.ui.all_used());
 }
 
-const QString refuse_inserts = QStringLiteral("create trigger refuse before insert on \"%1\" "
-                                              "begin select raise(abort, 'refused'); end");
+// The table's name goes in when the twin is known.
+const QString refuse_inserts = refusing_trigger(QStringLiteral("%1"), QStringLiteral("insert"));
 
 INSTANTIATE_TEST_SUITE_P(
     cases, adding,

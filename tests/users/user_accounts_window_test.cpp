@@ -1,6 +1,7 @@
 #include "core/schema.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
+#include "support/refusals.h"
 #include "users/users_fixture.h"
 
 #include <QHeaderView>
@@ -349,13 +350,12 @@ TEST_P(a_failed_add, is_reported_and_writes_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, a_failed_add,
-    ::testing::Values(add_failure_case{"the_user_table_cannot_be_read",
-                                       "ALTER TABLE [用户表] RENAME TO [旧用户表]",
-                                       unreadable_message},
-                      add_failure_case{"the_database_refuses_the_row",
-                                       "CREATE TRIGGER refuse_users BEFORE INSERT ON [用户表] "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                                       add_failed_message}),
+    ::testing::Values(
+        add_failure_case{"the_user_table_cannot_be_read",
+                         "ALTER TABLE [用户表] RENAME TO [旧用户表]", unreadable_message},
+        add_failure_case{"the_database_refuses_the_row",
+                         refusing_trigger(QStringLiteral("用户表"), QStringLiteral("insert")),
+                         add_failed_message}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(user_accounts_window, an_added_user_logs_in_at_once_with_the_typed_password) {
