@@ -19,14 +19,14 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 // ann's book with one row of bo's; only ann's cash rows are ever listed.
-const std::vector<book_row> book{
+const std::vector<ledger_row> book{
     {"2026-01-05", "现金消费", "工资", "", 100, 0, "P张三S"},
     {"2026-01-10", "现金消费", "", "餐饮", 0, 25.5f, "午餐"},
     {"2026-01-20", "现金消费", "奖金", "", 0.1f, 0, "P李四S"},
     {"2026-02-01", "刷卡消费", "", "购物", 0, 300, "P超市"},
     {"2026-02-15", "存款", "", "", 0, 50, ""},
     {"2026-03-01", "现金消费", "工资", "", 80, 0, "x P王五"},
-    {"2026-01-07", "现金消费", "工资", "", 999, 0, "P张三S", "bo"},
+    {"2026-01-07", "现金消费", "工资", "", 999, 0, "P张三S", {}, {}, "bo"},
 };
 
 const QStringList every_cash_row{"P张三S", "午餐", "P李四S", "x P王五"};

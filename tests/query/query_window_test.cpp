@@ -96,36 +96,13 @@ private:
     QPointer<query_window> m_window;
 };
 
-struct ledger_row {
-    QString date;
-    QString kind;
-    QString income_category;
-    QString expense_category;
-    float income;
-    float expense;
-    QString note;
-    sql_value bank;
-    sql_value card;
-    QString operator_name = QStringLiteral("ann");
-};
-
 // A program logged in as ann (bo is the other operator) with a query window open on it.
 class query_window_fixture : public ::testing::Test {
 protected:
     void SetUp() override { start_with_users(program, {"ann", "bo"}, "ann"); }
 
     void add_rows(const std::vector<ledger_row>& rows, const QString& table = ledger) {
-        for (const ledger_row& row : rows) {
-            ASSERT_TRUE(program.execute(
-                QStringLiteral("insert into \"%1\" ([日期],[消费方式],[收入科目],[支出科目],"
-                               "[收入],[支出],[结余],[说明],[银行],[卡号],[操作员]) "
-                               "values (?,?,?,?,?,?,?,?,?,?,?)")
-                    .arg(table),
-                {row.date, row.kind, row.income_category, row.expense_category, real32{row.income},
-                 real32{row.expense}, real32{row.income - row.expense}, row.note, row.bank,
-                 row.card, row.operator_name}))
-                << program.ctx().数据库连接1.last_error().toStdString();
-        }
+        add_ledger_rows(program, rows, table);
     }
 
     void add_card(const QString& bank, const QString& number) {
