@@ -7,6 +7,7 @@
 #include "core/ledger_view.h"
 #include "core/program_files.h"
 #include "core/spaces.h"
+#include "core/working_database.h"
 #include "maintenance/backup_merge.h"
 #include "maintenance/backup_table_kinds.h"
 #include "maintenance/stripes.h"
@@ -141,9 +142,8 @@ void restore_window::restore_selected_tables() {
     m_tag = busy;
     connection& users_db = m_ctx.数据库连接_目标表;
     record_set& users = m_ctx.记录集_目标表;
-    const std::optional<QString> working =
-        find_file(m_ctx.run_folder, program_files::working_database);
-    if (!working || !users_db.open(*working, m_ctx.config.database_password)) {
+    // The working database this run opened, under the name it is stored with.
+    if (!users_db.open(working_database_file(m_ctx), m_ctx.config.database_password)) {
         m_ctx.ui.message_box(QStringLiteral("连接数据库失败"));
         // Ends at once: nothing packed, nothing offered; the next start finds the working
         // database where it is.
