@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/form_controls.h"
+#include "core/operator_windows.h"
 #include "core/refusal.h"
 #include "core/small_grid.h"
 #include "core/spaces.h"
@@ -211,12 +212,8 @@ void bank_card_window::close_bank_card_window() {
 }
 
 void open_bank_card_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不能录入银行信息！"));
-        return;
-    }
-    bank_card_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<bank_card_window>(ctx,
+                                             QStringLiteral("【系统管理员】不能录入银行信息！"));
 }
 
 } // namespace fenvara

@@ -5,6 +5,7 @@
 #include "core/date_text.h"
 #include "core/form_controls.h"
 #include "core/ledger_view.h"
+#include "core/operator_windows.h"
 #include "core/refusal.h"
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
@@ -116,12 +117,8 @@ void cash_initial_window::close_cash_initial_window() {
 }
 
 void open_cash_initial_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不能设置结余初始值！"));
-        return;
-    }
-    cash_initial_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<cash_initial_window>(
+        ctx, QStringLiteral("【系统管理员】不能设置结余初始值！"));
 }
 
 } // namespace fenvara

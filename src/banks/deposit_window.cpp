@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "core/combo_fillers.h"
 #include "core/form_controls.h"
+#include "core/operator_windows.h"
 #include "core/small_grid.h"
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
@@ -332,12 +333,8 @@ void deposit_window::close_deposit_window() {
 }
 
 void open_deposit_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不可以操作银行存取款业务！"));
-        return;
-    }
-    deposit_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<deposit_window>(
+        ctx, QStringLiteral("【系统管理员】不可以操作银行存取款业务！"));
 }
 
 } // namespace fenvara

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/form_controls.h"
+#include "core/operator_windows.h"
 #include "core/refusal.h"
 #include "core/small_grid.h"
 #include "core/spaces.h"
@@ -198,21 +199,13 @@ expense_category_window::expense_category_window(app_context& ctx)
 }
 
 void open_income_category_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不能录入收入科目信息！"));
-        return;
-    }
-    income_category_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<income_category_window>(
+        ctx, QStringLiteral("【系统管理员】不能录入收入科目信息！"));
 }
 
 void open_expense_category_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不能录入支出科目信息！"));
-        return;
-    }
-    expense_category_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<expense_category_window>(
+        ctx, QStringLiteral("【系统管理员】不能录入支出科目信息！"));
 }
 
 } // namespace fenvara
