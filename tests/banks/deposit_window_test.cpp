@@ -91,9 +91,7 @@ protected:
     void SetUp() override { start(false); }
 
     void start(bool per_user) {
-        if (per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, per_user ? table_mode::per_user : table_mode::shared);
         start_with_users(program, {ann, bo}, ann);
         m_prefix = per_user ? ann : QString();
         for (const auto& [bank, card] :

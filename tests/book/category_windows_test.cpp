@@ -428,9 +428,7 @@ class table_modes : public category_window_test,
 TEST_P(table_modes, a_category_added_by_one_user_is_listed_for_the_users_of_that_table) {
     const twin& kind = std::get<0>(GetParam());
     const auto& c = std::get<1>(GetParam());
-    if (c.per_user) {
-        program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-    }
+    set_table_mode(program, c.per_user ? table_mode::per_user : table_mode::shared);
     start_as(ann);
     work(kind, [&](category_form& form) {
         form.retype(QStringLiteral("工资"));

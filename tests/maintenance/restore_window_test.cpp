@@ -39,9 +39,7 @@ void click(QWidget* control) {
 class restore : public ::testing::Test {
 protected:
     void start(table_mode mode) {
-        if (mode == table_mode::per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, mode);
         start_with_users(program, {ann, bob}, ann);
     }
     QString table(const QString& plain) {
@@ -352,9 +350,7 @@ TEST_F(restore, the_passes_follow_the_users_of_the_working_database) {
     for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
         SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
         test_program program;
-        if (mode == table_mode::per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, mode);
         start_with_users(program, {ann}, ann);
         const QString ledger =
             mode == table_mode::per_user ? QStringLiteral("ann收支表") : QStringLiteral("收支表");

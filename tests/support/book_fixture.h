@@ -24,6 +24,13 @@ inline void start_with_users(test_program& program, const QStringList& users,
     program.start_logged_in(login_as, login_as == admin ? admin_password : user_password);
 }
 
+// Per-user table mode is a setting written before the start; shared table mode is the default.
+inline void set_table_mode(test_program& program, table_mode mode) {
+    if (mode == table_mode::per_user) {
+        program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    }
+}
+
 // A ledger row as a test writes it straight into a book; bank and card stay NULL unless given.
 struct ledger_row {
     QString date;
