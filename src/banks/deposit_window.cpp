@@ -319,8 +319,8 @@ void deposit_window::update_deposit_balance_from_deposit() {
 }
 
 void deposit_window::update_deposit_balance_from_withdrawal() {
-    编辑框_结余->setText(
-        difference_text(read_number(编辑框_存款->text()) - read_number(编辑框_取款->text())));
+    // Either box gives the same balance: the deposit less the withdrawal.
+    update_deposit_balance_from_deposit();
 }
 
 void deposit_window::update_deposit_balance_from_initial_value() {
