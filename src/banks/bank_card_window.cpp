@@ -2,6 +2,8 @@
 
 #include "core/app_context.h"
 #include "core/form_controls.h"
+#include "core/operator_windows.h"
+#include "core/refusal.h"
 #include "core/small_grid.h"
 #include "core/spaces.h"
 #include "platform/number_text.h"
@@ -32,9 +34,8 @@ constexpr std::array<int, 4> column_widths{0, 60, 190, 160};
 
 QLineEdit* add_box(QWidget* parent, const QString& caption, const QString& name, int top, int width,
                    int length) {
-    add_label(parent, caption + QStringLiteral("："), QRect(14, top, 44, 24));
-    auto* box = add_control<QLineEdit>(parent, name, QRect(60, top, width, 24));
-    box->setAccessibleName(caption);
+    auto* box = add_labelled(parent, caption + QStringLiteral("："), QRect(14, top, 44, 24),
+                             add_control<QLineEdit>(parent, name, QRect(60, top, width, 24)));
     box->setMaxLength(length);
     return box;
 }
@@ -170,8 +171,7 @@ void bank_card_window::save_bank_card() {
     }
     rows.close();
     if (known) {
-        ui.message_box(QStringLiteral("你录入的卡号数据库内已存在！"));
-        编辑框_卡号->setFocus();
+        refuse(ui, QStringLiteral("你录入的卡号数据库内已存在！"), 编辑框_卡号);
         return;
     }
     if (!m_ctx.数据库连接1.execute(
@@ -212,12 +212,8 @@ void bank_card_window::close_bank_card_window() {
 }
 
 void open_bank_card_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不能录入银行信息！"));
-        return;
-    }
-    bank_card_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<bank_card_window>(ctx,
+                                             QStringLiteral("【系统管理员】不能录入银行信息！"));
 }
 
 } // namespace fenvara

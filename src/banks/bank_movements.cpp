@@ -8,6 +8,7 @@
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
+#include "core/refusal.h"
 #include "core/small_grid.h"
 #include "core/spaces.h"
 #include "platform/number_text.h"
@@ -72,31 +73,26 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
     const QString withdrawal_type = remove_all_spaces(组合框_取款类别->currentText());
     const double amount = read_number(amount_box.text());
     if (bank.isEmpty()) {
-        ui.message_box(QStringLiteral("请选择发生业务的银行名称？"));
-        组合框_银行->setFocus();
+        refuse(ui, QStringLiteral("请选择发生业务的银行名称？"), 组合框_银行);
         return;
     }
     if (card.isEmpty()) {
-        ui.message_box(QStringLiteral("请选择发生业务的卡号号码？"));
-        组合框_卡号->setFocus();
+        refuse(ui, QStringLiteral("请选择发生业务的卡号号码？"), 组合框_卡号);
         return;
     }
-    // A negative deposit or withdrawal would move money past the balance tests; an initial value
-    // keeps any sign.
+    // A negative deposit or withdrawal, however small, would move money past the balance tests;
+    // an initial value keeps any sign.
     if (amount_box.text().isEmpty() ||
-        (action.kind != movement_kind::initial_value && cents(amount) < 0)) {
-        ui.message_box(QStringLiteral("请输入要交易的现金数目！"));
-        amount_box.setFocus();
+        (action.kind != movement_kind::initial_value && amount < 0)) {
+        refuse(ui, QStringLiteral("请输入要交易的现金数目！"), &amount_box);
         return;
     }
     if (action.kind == movement_kind::deposit && deposit_type.isEmpty()) {
-        ui.message_box(QStringLiteral("请选择存款的类别！"));
-        组合框_存款类别->setFocus();
+        refuse(ui, QStringLiteral("请选择存款的类别！"), 组合框_存款类别);
         return;
     }
     if (action.kind == movement_kind::withdrawal && withdrawal_type.isEmpty()) {
-        ui.message_box(QStringLiteral("请选择取款的类别！"));
-        组合框_取款类别->setFocus();
+        refuse(ui, QStringLiteral("请选择取款的类别！"), 组合框_取款类别);
         return;
     }
     // Balances are compared in whole cents, as the book's save does.
@@ -107,16 +103,15 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
                  {login.operator_name});
         const float cash = sum.read_real(QStringLiteral("结余累计"));
         sum.close();
-        if (cents(cash) - cents(amount) < 0) {
-            ui.message_box(QStringLiteral("现金余额不足！"));
-            amount_box.setFocus();
+        if (leaves_less_than_nothing(cash, -amount)) {
+            refuse(ui, QStringLiteral("现金余额不足！"), &amount_box);
             return;
         }
     }
     const float card_balance = fill_bank_movement_grid(card_movement_query(card));
-    if (action.kind == movement_kind::withdrawal && cents(card_balance) - cents(amount) < 0) {
-        ui.message_box(QStringLiteral("银行卡中的余额不足！"));
-        amount_box.setFocus();
+    if (action.kind == movement_kind::withdrawal &&
+        leaves_less_than_nothing(card_balance, -amount)) {
+        refuse(ui, QStringLiteral("银行卡中的余额不足！"), &amount_box);
         return;
     }
     const QString question = QStringLiteral("确认要将 ") + amount_box.text() + action.middle_text +

@@ -5,6 +5,8 @@
 #include "core/date_text.h"
 #include "core/form_controls.h"
 #include "core/ledger_view.h"
+#include "core/operator_windows.h"
+#include "core/refusal.h"
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
 
@@ -17,9 +19,8 @@ namespace fenvara {
 namespace {
 
 QLineEdit* add_amount_box(QWidget* parent, const QString& caption, const QString& name, int top) {
-    add_label(parent, caption + QStringLiteral("："), QRect(24, top, 60, 24));
-    auto* box = add_control<QLineEdit>(parent, name, QRect(86, top, 170, 24));
-    box->setAccessibleName(caption);
+    auto* box = add_labelled(parent, caption + QStringLiteral("："), QRect(24, top, 60, 24),
+                             add_control<QLineEdit>(parent, name, QRect(86, top, 170, 24)));
     add_label(parent, QStringLiteral("元"), QRect(262, top, 24, 24));
     return box;
 }
@@ -67,8 +68,7 @@ void cash_initial_window::show_cash_balance() {
 void cash_initial_window::increase_cash_balance() {
     prompts& ui = m_ctx.ui;
     if (编辑框_增加的数值->text().isEmpty()) {
-        ui.message_box(QStringLiteral("增加的数值为零！"));
-        编辑框_增加的数值->setFocus();
+        refuse(ui, QStringLiteral("增加的数值为零！"), 编辑框_增加的数值);
         return;
     }
     const double amount = read_number(编辑框_增加的数值->text());
@@ -117,12 +117,8 @@ void cash_initial_window::close_cash_initial_window() {
 }
 
 void open_cash_initial_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不能设置结余初始值！"));
-        return;
-    }
-    cash_initial_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<cash_initial_window>(
+        ctx, QStringLiteral("【系统管理员】不能设置结余初始值！"));
 }
 
 } // namespace fenvara

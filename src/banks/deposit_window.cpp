@@ -1,9 +1,10 @@
 #include "deposit_window.h"
 
+#include "core/action_label.h"
 #include "core/app_context.h"
 #include "core/combo_fillers.h"
 #include "core/form_controls.h"
-#include "core/pressable_label.h"
+#include "core/operator_windows.h"
 #include "core/small_grid.h"
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
@@ -30,18 +31,6 @@ constexpr int type_length = 10;
 // movement table.
 constexpr std::array<int, 9> column_widths{0, 100, 60, 190, 100, 100, 100, 100, 0};
 
-// A label that acts as a button.
-QLabel* add_action_label(QWidget* parent, const QString& name, const QString& caption,
-                         const QString& accessible_name, const QRect& place) {
-    auto* label = add_control<QLabel>(parent, name, place);
-    label->setText(caption);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setAccessibleName(accessible_name);
-    make_pressable_for_readers(*label);
-    return label;
-}
-
 QComboBox* add_named_combo(QWidget* parent, const QString& name, const QString& accessible_name,
                            int length, const QRect& place) {
     QComboBox* combo = add_editable_combo(parent, name, place);
@@ -52,8 +41,7 @@ QComboBox* add_named_combo(QWidget* parent, const QString& name, const QString& 
 
 QLineEdit* add_amount_box(QWidget* parent, const QString& name, const QString& accessible_name,
                           const QRect& place) {
-    auto* box = add_control<QLineEdit>(parent, name, place);
-    box->setAccessibleName(accessible_name);
+    auto* box = add_named_control<QLineEdit>(parent, name, accessible_name, place);
     accept_decimals_only(box);
     return box;
 }
@@ -78,12 +66,9 @@ void deposit_window::build_controls() {
     高级表格1 = add_control<small_grid>(this, QStringLiteral("高级表格1"), QRect(8, 4, 668, 268));
     高级表格1->setAccessibleName(QStringLiteral("银行存取款记录"));
 
-    add_label(this, QStringLiteral("日期："), QRect(15, 284, 39, 24));
-    日期框_存取款日期 =
-        add_control<QDateEdit>(this, QStringLiteral("日期框_存取款日期"), QRect(64, 288, 147, 23));
-    日期框_存取款日期->setCalendarPopup(true);
-    日期框_存取款日期->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    日期框_存取款日期->setAccessibleName(QStringLiteral("日期"));
+    日期框_存取款日期 = add_labelled(
+        this, QStringLiteral("日期："), QRect(15, 284, 39, 24),
+        add_date_picker(this, QStringLiteral("日期框_存取款日期"), QRect(64, 288, 147, 23)));
 
     add_label(this, QStringLiteral("银行："), QRect(15, 331, 39, 24));
     组合框_银行 = add_named_combo(this, QStringLiteral("组合框_银行"), QStringLiteral("银行"),
@@ -94,9 +79,9 @@ void deposit_window::build_controls() {
 
     编辑框_初始值 = add_amount_box(this, QStringLiteral("编辑框_初始值"), QStringLiteral("初始值"),
                                    QRect(285, 288, 170, 24));
-    透明标签_点我设置初始值 = add_action_label(
+    透明标签_点我设置初始值 = new action_label(
         this, QStringLiteral("透明标签_点我设置初始值"), QStringLiteral("←  点我设置初始值"),
-        QStringLiteral("点我设置初始值"), QRect(501, 287, 143, 24));
+        QRect(501, 287, 143, 24), QStringLiteral("点我设置初始值"));
 
     add_label(this, QStringLiteral("结余："), QRect(501, 332, 39, 24));
     编辑框_结余 =
@@ -107,27 +92,26 @@ void deposit_window::build_controls() {
     编辑框_存款 = add_amount_box(this, QStringLiteral("编辑框_存款"), QStringLiteral("存款"),
                                  QRect(64, 379, 147, 24));
     透明标签_点我存款 =
-        add_action_label(this, QStringLiteral("透明标签_点我存款"), QStringLiteral("← 点我存款 →"),
-                         QStringLiteral("点我存款"), QRect(226, 379, 108, 24));
+        new action_label(this, QStringLiteral("透明标签_点我存款"), QStringLiteral("← 点我存款 →"),
+                         QRect(226, 379, 108, 24), QStringLiteral("点我存款"));
     组合框_存款类别 =
         add_named_combo(this, QStringLiteral("组合框_存款类别"), QStringLiteral("存款类别"),
                         type_length, QRect(348, 381, 121, 22));
-    透明标签5 =
-        add_action_label(this, QStringLiteral("透明标签5"), QStringLiteral("点我删除当前行记录"),
-                         QStringLiteral("点我删除当前行记录"), QRect(502, 381, 161, 24));
+    透明标签5 = new action_label(this, QStringLiteral("透明标签5"),
+                                 QStringLiteral("点我删除当前行记录"), QRect(502, 381, 161, 24));
 
     编辑框_取款 = add_amount_box(this, QStringLiteral("编辑框_取款"), QStringLiteral("取款"),
                                  QRect(64, 421, 147, 24));
     透明标签_点我取款 =
-        add_action_label(this, QStringLiteral("透明标签_点我取款"), QStringLiteral("← 点我取款 →"),
-                         QStringLiteral("点我取款"), QRect(225, 419, 108, 24));
+        new action_label(this, QStringLiteral("透明标签_点我取款"), QStringLiteral("← 点我取款 →"),
+                         QRect(225, 419, 108, 24), QStringLiteral("点我取款"));
     组合框_取款类别 =
         add_named_combo(this, QStringLiteral("组合框_取款类别"), QStringLiteral("取款类别"),
                         type_length, QRect(348, 420, 121, 22));
-    透明标签6 = add_action_label(this, QStringLiteral("透明标签6"), QStringLiteral("刷新"),
-                                 QStringLiteral("刷新"), QRect(554, 419, 39, 24));
-    透明标签7 = add_action_label(this, QStringLiteral("透明标签7"), QStringLiteral("返回"),
-                                 QStringLiteral("返回"), QRect(611, 419, 39, 24));
+    透明标签6 = new action_label(this, QStringLiteral("透明标签6"), QStringLiteral("刷新"),
+                                 QRect(554, 419, 39, 24));
+    透明标签7 = new action_label(this, QStringLiteral("透明标签7"), QStringLiteral("返回"),
+                                 QRect(611, 419, 39, 24));
 }
 
 void deposit_window::connect_handlers() {
@@ -145,14 +129,15 @@ void deposit_window::connect_handlers() {
             [this] { update_deposit_balance_from_withdrawal(); });
     connect(编辑框_初始值, &QLineEdit::textEdited, this,
             [this] { update_deposit_balance_from_initial_value(); });
-    for (QObject* watched :
-         {static_cast<QObject*>(组合框_银行->lineEdit()),
-          static_cast<QObject*>(组合框_卡号->lineEdit()), static_cast<QObject*>(透明标签_点我存款),
-          static_cast<QObject*>(透明标签_点我取款), static_cast<QObject*>(透明标签_点我设置初始值),
-          static_cast<QObject*>(透明标签5), static_cast<QObject*>(透明标签6),
-          static_cast<QObject*>(透明标签7)}) {
+    for (QObject* watched : {组合框_银行->lineEdit(), 组合框_卡号->lineEdit()}) {
         watched->installEventFilter(this);
     }
+    透明标签_点我存款->on_click([this] { deposit_to_card(); });
+    透明标签_点我取款->on_click([this] { withdraw_from_card(); });
+    透明标签_点我设置初始值->on_click([this] { set_card_initial_value(); });
+    透明标签5->on_click([this] { delete_bank_movement(); });
+    透明标签6->on_click([this] { refresh_bank_movement_grid(); });
+    透明标签7->on_click([this] { close_deposit_window(); });
 }
 
 bool deposit_window::eventFilter(QObject* watched, QEvent* event) {
@@ -161,20 +146,6 @@ bool deposit_window::eventFilter(QObject* watched, QEvent* event) {
             clear_deposit_bank_card_and_list();
         } else if (watched == 组合框_卡号->lineEdit()) {
             clear_deposit_card_and_bank();
-        }
-    } else if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == 透明标签_点我存款) {
-            deposit_to_card();
-        } else if (watched == 透明标签_点我取款) {
-            withdraw_from_card();
-        } else if (watched == 透明标签_点我设置初始值) {
-            set_card_initial_value();
-        } else if (watched == 透明标签5) {
-            delete_bank_movement();
-        } else if (watched == 透明标签6) {
-            refresh_bank_movement_grid();
-        } else if (watched == 透明标签7) {
-            close_deposit_window();
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -348,8 +319,8 @@ void deposit_window::update_deposit_balance_from_deposit() {
 }
 
 void deposit_window::update_deposit_balance_from_withdrawal() {
-    编辑框_结余->setText(
-        difference_text(read_number(编辑框_存款->text()) - read_number(编辑框_取款->text())));
+    // Either box gives the same balance: the deposit less the withdrawal.
+    update_deposit_balance_from_deposit();
 }
 
 void deposit_window::update_deposit_balance_from_initial_value() {
@@ -362,12 +333,8 @@ void deposit_window::close_deposit_window() {
 }
 
 void open_deposit_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不可以操作银行存取款业务！"));
-        return;
-    }
-    deposit_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<deposit_window>(
+        ctx, QStringLiteral("【系统管理员】不可以操作银行存取款业务！"));
 }
 
 } // namespace fenvara

@@ -13,6 +13,7 @@ class QLineEdit;
 namespace fenvara {
 
 struct app_context;
+class action_label;
 class small_grid;
 
 // A query of all columns of the bank movement table, with its values bound.
@@ -60,17 +61,17 @@ public:
     QComboBox* 组合框_银行;
     QComboBox* 组合框_卡号;
     QLineEdit* 编辑框_初始值;
-    QLabel* 透明标签_点我设置初始值;
+    action_label* 透明标签_点我设置初始值;
     QLineEdit* 编辑框_结余;
     QLineEdit* 编辑框_存款;
-    QLabel* 透明标签_点我存款;
+    action_label* 透明标签_点我存款;
     QComboBox* 组合框_存款类别;
-    QLabel* 透明标签5;
+    action_label* 透明标签5;
     QLineEdit* 编辑框_取款;
-    QLabel* 透明标签_点我取款;
+    action_label* 透明标签_点我取款;
     QComboBox* 组合框_取款类别;
-    QLabel* 透明标签6;
-    QLabel* 透明标签7;
+    action_label* 透明标签6;
+    action_label* 透明标签7;
     QLabel* 标签1;
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "core/app_context.h"
 #include "core/form_controls.h"
+#include "core/operator_windows.h"
+#include "core/refusal.h"
 #include "core/small_grid.h"
 #include "core/spaces.h"
 #include "platform/sql_identifier.h"
@@ -37,10 +39,9 @@ category_window::category_window(app_context& ctx, const category_kind& kind)
                                      QRect(12, 12, 276, 220));
     m_grid->setAccessibleName(kind.name_column + QStringLiteral("列表"));
 
-    add_label(this, kind.name_column + QStringLiteral("："), QRect(12, 246, 70, 24));
-    m_box = add_control<QLineEdit>(this, QStringLiteral("编辑框_") + kind.name_column,
-                                   QRect(84, 246, 204, 24));
-    m_box->setAccessibleName(kind.name_column);
+    m_box = add_labelled(this, kind.name_column + QStringLiteral("："), QRect(12, 246, 70, 24),
+                         add_control<QLineEdit>(this, QStringLiteral("编辑框_") + kind.name_column,
+                                                QRect(84, 246, 204, 24)));
     m_box->setMaxLength(name_length);
 
     m_add = add_button(this, QStringLiteral("按钮_添加"), QStringLiteral("添加"),
@@ -123,8 +124,7 @@ void category_window::insert_category_if_new() {
 
 void category_window::add_category() {
     if (remove_all_spaces(m_box->text()).isEmpty()) {
-        m_ctx.ui.message_box(m_kind.empty_message);
-        m_box->setFocus();
+        refuse(m_ctx.ui, m_kind.empty_message, m_box);
         return;
     }
     insert_category_if_new();
@@ -199,21 +199,13 @@ expense_category_window::expense_category_window(app_context& ctx)
 }
 
 void open_income_category_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不能录入收入科目信息！"));
-        return;
-    }
-    income_category_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<income_category_window>(
+        ctx, QStringLiteral("【系统管理员】不能录入收入科目信息！"));
 }
 
 void open_expense_category_window(app_context& ctx) {
-    if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不能录入支出科目信息！"));
-        return;
-    }
-    expense_category_window window(ctx);
-    ctx.ui.run_modal(window);
+    run_modal_for_operator<expense_category_window>(
+        ctx, QStringLiteral("【系统管理员】不能录入支出科目信息！"));
 }
 
 } // namespace fenvara

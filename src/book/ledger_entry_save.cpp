@@ -68,12 +68,6 @@ bool is_expense(double net) {
     return net < -1e-7;
 }
 
-// The account after the entry, in the whole cents that the user sees: an expense equal to the
-// balance shown passes, one cent more is refused.
-bool leaves_less_than_nothing(double balance, double own_share, double net) {
-    return cents(balance - own_share + net) < 0;
-}
-
 } // namespace
 
 void entry_window::save_ledger_entry() {
@@ -129,7 +123,7 @@ void entry_window::save_ledger_entry() {
         const bool stored_in_sum =
             stored.kind != card_payment_kind && stored.operator_name == login.operator_name;
         const double own_share = stored_in_sum ? stored.net_amount : 0.0;
-        if (is_expense(net) && leaves_less_than_nothing(cash_sum, own_share, net)) {
+        if (is_expense(net) && leaves_less_than_nothing(cash_sum - own_share, net)) {
             ui.message_box(QStringLiteral("对不起，你的现金帐户余额不足以支付你的消费！\r\n"
                                           "请银行提现或设置结余初始值！！"));
             return;
@@ -143,7 +137,7 @@ void entry_window::save_ledger_entry() {
         sum.close();
         const bool stored_on_card = stored.kind == card_payment_kind && stored.card == card;
         const double own_share = stored_on_card ? stored.net_amount : 0.0;
-        if (is_expense(net) && leaves_less_than_nothing(card_balance, own_share, net)) {
+        if (is_expense(net) && leaves_less_than_nothing(card_balance - own_share, net)) {
             ui.message_box(QStringLiteral("银行卡中的余额不足！"));
             编辑框_支出->setFocus();
             return;

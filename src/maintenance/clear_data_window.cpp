@@ -1,8 +1,10 @@
 #include "clear_data_window.h"
 
+#include "core/action_label.h"
 #include "core/app_context.h"
+#include "core/form_controls.h"
 #include "core/ledger_view.h"
-#include "maintenance/action_label.h"
+#include "maintenance/stripes.h"
 #include "platform/sql_identifier.h"
 
 #include <QCheckBox>
@@ -18,17 +20,6 @@ namespace {
 
 const QString busy = QStringLiteral("开始恢复数据");
 const QString cleared = QStringLiteral("已成功删除数据");
-const QString select_all = QStringLiteral("点我全选");
-const QString clear_all = QStringLiteral("点我全清");
-
-QLabel* add_plain_label(QWidget* parent, const QString& name, const QString& caption,
-                        const QRect& place) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
-}
 
 } // namespace
 
@@ -45,7 +36,7 @@ clear_data_window::clear_data_window(app_context& ctx, QWidget* owner)
 }
 
 void clear_data_window::build_controls() {
-    标签1 = add_plain_label(this, QStringLiteral("标签1"), QString(), QRect(-2, 0, 410, 237));
+    标签1 = add_named_label(this, QStringLiteral("标签1"), QString(), QRect(-2, 0, 410, 237));
     外形框1 = new QFrame(this);
     外形框1->setObjectName(QStringLiteral("外形框1"));
     外形框1->setGeometry(123, 4, 152, 184);
@@ -64,32 +55,24 @@ void clear_data_window::build_controls() {
         box->setGeometry(20, box_tops[i], 14, 16);
         box->setAccessibleName(tables[i]);
         made[i] = box;
-        auto* label = add_plain_label(外形框1, QStringLiteral("透明标签%1").arg(i + 2), tables[i],
+        auto* label = add_named_label(外形框1, QStringLiteral("透明标签%1").arg(i + 2), tables[i],
                                       QRect(54, label_tops[i], 86, 17));
         label->setBuddy(box);
     }
     std::tie(选择框_收支表, 选择框_现金表, 选择框_银行表, 选择框_银行信息表, 选择框_收入科目表,
              选择框_支出科目表) = std::tuple_cat(made);
 
-    透明标签8 = add_plain_label(this, QStringLiteral("透明标签8"),
+    透明标签8 = add_named_label(this, QStringLiteral("透明标签8"),
                                 QStringLiteral("请选择右则要删除数据的表"), QRect(10, 12, 112, 51));
     透明标签8->setWordWrap(true);
-    透明标签_点我全选 = new action_label(this, QStringLiteral("透明标签_点我全选"), select_all,
-                                         QRect(36, 83, 64, 64));
+    透明标签_点我全选 = new action_label(this, QStringLiteral("透明标签_点我全选"),
+                                         QStringLiteral("点我全选"), QRect(36, 83, 64, 64));
     透明标签_点我恢复 = new action_label(this, QStringLiteral("透明标签_点我恢复"),
                                          QStringLiteral("点我删除数据"), QRect(294, 79, 79, 65));
-    按钮_返回 = new QPushButton(QStringLiteral("返回"), this);
-    按钮_返回->setObjectName(QStringLiteral("按钮_返回"));
-    按钮_返回->setGeometry(311, 158, 46, 29);
-    按钮_返回->setAutoDefault(false);
-    按钮_返回->setAccessibleName(QStringLiteral("返回"));
-    // Rows of full-width backslashes along the lower edge.
-    const QString stripe(24, QChar(0xFF3C));
-    add_plain_label(this, QStringLiteral("透明标签1"), stripe, QRect(0, 200, 388, 14));
-    for (int i = 9; i <= 13; ++i) {
-        add_plain_label(this, QStringLiteral("透明标签%1").arg(i), stripe,
-                        QRect(0, 200 + 10 * (i - 8), 388, 14));
-    }
+    按钮_返回 = add_button(this, QStringLiteral("按钮_返回"), QStringLiteral("返回"),
+                           QRect(311, 158, 46, 29));
+    按钮_返回->setAccessibleName(按钮_返回->text());
+    add_stripes(*this, 200);
 
     透明标签_点我全选->on_click([this] { toggle_clear_data_checks(); });
     透明标签_点我恢复->on_click([this] { clear_selected_tables(); });
@@ -109,17 +92,12 @@ void clear_data_window::toggle_clear_data_checks() {
     if (is_busy()) {
         return;
     }
-    bool tick = false;
-    if (透明标签_点我全选->text() == select_all) {
-        tick = true;
-        透明标签_点我全选->set_caption(clear_all);
-    } else if (透明标签_点我全选->text() == clear_all) {
-        透明标签_点我全选->set_caption(select_all);
-    } else {
+    const std::optional<bool> tick = flip_select_all(*透明标签_点我全选);
+    if (!tick) {
         return;
     }
     for (QCheckBox* box : boxes()) {
-        box->setChecked(tick);
+        box->setChecked(*tick);
     }
 }
 

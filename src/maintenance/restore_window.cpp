@@ -1,12 +1,16 @@
 #include "restore_window.h"
 
+#include "core/action_label.h"
 #include "core/app_context.h"
+#include "core/check_list.h"
+#include "core/form_controls.h"
 #include "core/ledger_view.h"
 #include "core/program_files.h"
 #include "core/spaces.h"
-#include "maintenance/action_label.h"
+#include "core/working_database.h"
 #include "maintenance/backup_merge.h"
 #include "maintenance/backup_table_kinds.h"
+#include "maintenance/stripes.h"
 #include "platform/paths.h"
 #include "platform/zip_archive.h"
 
@@ -25,18 +29,7 @@ namespace {
 const QString restore_folder = QStringLiteral("\\Beifei\\fv-USE");
 const QString busy = QStringLiteral("开始恢复数据");
 const QString restored = QStringLiteral("已成功恢复数据");
-const QString select_all = QStringLiteral("点我全选");
-const QString clear_all = QStringLiteral("点我全清");
 const QString table_query = QStringLiteral("SELECT name FROM MSysObjects WHERE type=1 and flags=0");
-
-QLabel* add_plain_label(QWidget* parent, const QString& name, const QString& caption,
-                        const QRect& place) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
-}
 
 // The first database file among those the unpack wrote; never a file an earlier restore left.
 QString first_database_file(const QStringList& written) {
@@ -66,37 +59,31 @@ restore_window::~restore_window() {
 }
 
 void restore_window::build_controls() {
-    标签1 = add_plain_label(this, QStringLiteral("标签1"), QString(), QRect(-2, 0, 410, 244));
+    标签1 = add_named_label(this, QStringLiteral("标签1"), QString(), QRect(-2, 0, 410, 244));
     选择列表框1 = new QListWidget(this);
     选择列表框1->setObjectName(QStringLiteral("选择列表框1"));
     选择列表框1->setGeometry(129, 3, 152, 187);
     选择列表框1->setAccessibleName(QStringLiteral("备份中的表"));
-    透明标签8 = add_plain_label(this, QStringLiteral("透明标签8"),
+    透明标签8 = add_named_label(this, QStringLiteral("透明标签8"),
                                 QStringLiteral("请选择右则要恢复数据的表"), QRect(10, 12, 112, 51));
     透明标签8->setWordWrap(true);
-    透明标签_点我全选 = new action_label(this, QStringLiteral("透明标签_点我全选"), select_all,
-                                         QRect(36, 79, 64, 64));
+    透明标签_点我全选 = new action_label(this, QStringLiteral("透明标签_点我全选"),
+                                         QStringLiteral("点我全选"), QRect(36, 79, 64, 64));
     透明标签_点我恢复 = new action_label(this, QStringLiteral("透明标签_点我恢复"),
                                          QStringLiteral("点我恢复数据"), QRect(294, 79, 79, 65));
-    按钮_返回 = new QPushButton(QStringLiteral("返回"), this);
-    按钮_返回->setObjectName(QStringLiteral("按钮_返回"));
-    按钮_返回->setGeometry(311, 158, 46, 29);
-    按钮_返回->setAutoDefault(false);
-    按钮_返回->setAccessibleName(QStringLiteral("返回"));
-    透明标签_恢复表名称 = add_plain_label(this, QStringLiteral("透明标签_恢复表名称"), QString(),
+    按钮_返回 = add_button(this, QStringLiteral("按钮_返回"), QStringLiteral("返回"),
+                           QRect(311, 158, 46, 29));
+    按钮_返回->setAccessibleName(按钮_返回->text());
+    透明标签_恢复表名称 = add_named_label(this, QStringLiteral("透明标签_恢复表名称"), QString(),
                                           QRect(6, 197, 157, 16));
+    // Backup table names carry user names: data, never markup.
+    透明标签_恢复表名称->setTextFormat(Qt::PlainText);
     进度条1 = new QProgressBar(this);
     进度条1->setObjectName(QStringLiteral("进度条1"));
     进度条1->setGeometry(166, 194, 212, 20);
     进度条1->setAccessibleName(QStringLiteral("恢复进度"));
     进度条1->setValue(0);
-    // Rows of full-width backslashes along the lower edge.
-    const QString stripe(24, QChar(0xFF3C));
-    add_plain_label(this, QStringLiteral("透明标签1"), stripe, QRect(0, 218, 388, 14));
-    for (int i = 9; i <= 13; ++i) {
-        add_plain_label(this, QStringLiteral("透明标签%1").arg(i), stripe,
-                        QRect(0, 218 + 10 * (i - 8), 388, 14));
-    }
+    add_stripes(*this, 218);
 
     透明标签_点我全选->on_click([this] { toggle_restore_checks(); });
     透明标签_点我恢复->on_click([this] { restore_selected_tables(); });
@@ -123,9 +110,7 @@ void restore_window::load_backup_table_list() {
     }
     m_ctx.记录集2.move_first();
     for (int i = 0; i < m_ctx.记录集2.record_count(); ++i) {
-        auto* item = new QListWidgetItem(m_ctx.记录集2.read_text(0), 选择列表框1);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        add_check_item(*选择列表框1, m_ctx.记录集2.read_text(0));
         m_ctx.记录集2.move_next();
     }
     m_ctx.记录集2.close();
@@ -139,17 +124,9 @@ void restore_window::toggle_restore_checks() {
     if (is_busy()) {
         return;
     }
-    Qt::CheckState state = Qt::Unchecked;
-    if (透明标签_点我全选->text() == select_all) {
-        state = Qt::Checked;
-        透明标签_点我全选->set_caption(clear_all);
-    } else if (透明标签_点我全选->text() == clear_all) {
-        透明标签_点我全选->set_caption(select_all);
-    } else {
-        return;
-    }
-    for (int i = 0; i < 选择列表框1->count(); ++i) {
-        选择列表框1->item(i)->setCheckState(state);
+    const std::optional<bool> tick = flip_select_all(*透明标签_点我全选);
+    if (tick) {
+        set_all_checks(*选择列表框1, *tick ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -158,20 +135,15 @@ void restore_window::restore_selected_tables() {
         m_ctx.ui.message_box(QStringLiteral("恢复数据时不可重复操作！"));
         return;
     }
-    bool any_ticked = false;
-    for (int i = 0; i < 选择列表框1->count(); ++i) {
-        any_ticked = any_ticked || 选择列表框1->item(i)->checkState() == Qt::Checked;
-    }
-    if (!any_ticked) {
+    if (ticked_count(*选择列表框1) == 0) {
         m_ctx.ui.message_box(QStringLiteral("请选择要恢复备份的表！"));
         return;
     }
     m_tag = busy;
     connection& users_db = m_ctx.数据库连接_目标表;
     record_set& users = m_ctx.记录集_目标表;
-    const std::optional<QString> working =
-        find_file(m_ctx.run_folder, program_files::working_database);
-    if (!working || !users_db.open(*working, m_ctx.config.database_password)) {
+    // The working database this run opened, under the name it is stored with.
+    if (!users_db.open(working_database_file(m_ctx), m_ctx.config.database_password)) {
         m_ctx.ui.message_box(QStringLiteral("连接数据库失败"));
         // Ends at once: nothing packed, nothing offered; the next start finds the working
         // database where it is.
@@ -231,11 +203,9 @@ bool restore_window::guard_restore_window_close() {
 }
 
 void restore_window::close_restore_window() {
-    if (is_busy()) {
-        m_ctx.ui.message_box(QStringLiteral("正在恢复数据请稍候！"));
-        return;
+    if (guard_restore_window_close()) {
+        destroy_window();
     }
-    destroy_window();
 }
 
 void restore_window::release_backup_copy() {

@@ -2,8 +2,10 @@
 
 #include "batch_window.h"
 #include "core/app_context.h"
+#include "core/check_list.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
+#include "core/refusal.h"
 #include "core/spaces.h"
 #include "platform/number_text.h"
 #include "query/name_list_box.h"
@@ -74,14 +76,13 @@ void batch_window::finish_run(const batch_counts& counts, const QString& needed,
 }
 
 void batch_window::run_batch_add() {
-    if (m_name_count == 0) {
+    if (组合框_名称列表->count() == 0) {
         m_ctx.ui.message_box(QStringLiteral("没有输入信息，不用添加！"));
         组合框_名称列表->focus_edit();
         return;
     }
     if (!(static_cast<float>(read_number(编辑框_收入->text())) > 1e-7f)) {
-        m_ctx.ui.message_box(QStringLiteral("请输入有效的收入傎"));
-        编辑框_收入->setFocus();
+        refuse(m_ctx.ui, QStringLiteral("请输入有效的收入傎"), 编辑框_收入);
         return;
     }
     const batch_counts counts = add_named_rows();
@@ -98,7 +99,8 @@ batch_counts batch_window::add_named_rows() {
     row.income = static_cast<float>(read_number(编辑框_收入->text()));
     const QString prefix = remove_all_spaces(编辑框_说明前辍->text());
     const batch_list_owner owner = current_owner();
-    return walk_rows(m_name_count, [&](int i, batch_counts& counts) {
+    // The names are read item by item up to the count taken at the start.
+    return walk_rows(组合框_名称列表->count(), [&](int i, batch_counts& counts) {
         // The suffix is read afresh for every row.
         row.note =
             prefix + 组合框_名称列表->itemText(i) + remove_all_spaces(编辑框_说明后辍->text());
@@ -126,10 +128,8 @@ void batch_window::find_batch_records() {
     const int id = found.field_index(QStringLiteral("编号"));
     found.move_first();
     for (int i = 0; i < rows; ++i) {
-        auto* item = new QListWidgetItem(batch_item_text(found.read_text(note), prefix, suffix),
-                                         选择列表框1);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        QListWidgetItem* item =
+            add_check_item(*选择列表框1, batch_item_text(found.read_text(note), prefix, suffix));
         item->setData(id_role, found.read_int(id));
         found.move_next();
     }
@@ -144,23 +144,13 @@ void batch_window::drop_list_of_another_login() {
     }
 }
 
-int batch_window::ticked_count() const {
-    int ticked = 0;
-    for (int i = 0; i < 选择列表框1->count(); ++i) {
-        if (选择列表框1->item(i)->checkState() == Qt::Checked) {
-            ++ticked;
-        }
-    }
-    return ticked;
-}
-
 void batch_window::run_batch_delete() {
     drop_list_of_another_login();
     if (选择列表框1->count() == 0) {
         m_ctx.ui.message_box(QStringLiteral("没有要删除的项目！"));
         return;
     }
-    const int ticked = ticked_count();
+    const int ticked = ticked_count(*选择列表框1);
     if (ticked == 0) {
         m_ctx.ui.message_box(QStringLiteral("请选择要删除的项目！"));
         return;
@@ -183,7 +173,7 @@ void batch_window::run_batch_modify() {
         m_ctx.ui.message_box(QStringLiteral("没有要修改的项目！"));
         return;
     }
-    const int ticked = ticked_count();
+    const int ticked = ticked_count(*选择列表框1);
     if (ticked == 0) {
         m_ctx.ui.message_box(QStringLiteral("请选择要修改的项目！"));
         return;

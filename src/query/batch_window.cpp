@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/card_payment_rows.h"
+#include "core/check_list.h"
 #include "core/combo_fillers.h"
 #include "core/date_text.h"
 #include "core/form_controls.h"
@@ -39,40 +40,33 @@ constexpr int box_left = 82;
 constexpr int box_width = 160;
 constexpr int row_height = 22;
 
-// A control is announced by the caption of its label, without the colon.
-template <typename Control> Control* named(Control* control, const QString& caption) {
-    QString name = caption;
-    if (name.endsWith(u'：')) {
-        name.chop(1);
-    }
-    name_for_readers(control, name);
-    return control;
+QRect label_place(int top) {
+    return {label_left, top, label_width, row_height};
+}
+
+QRect box_place(int top) {
+    return {box_left, top, box_width, row_height};
 }
 
 template <typename Control>
-Control* add_labelled(QWidget* parent, const QString& caption, const QString& name, int top) {
-    add_label(parent, caption, QRect(label_left, top, label_width, row_height));
-    return named(add_control<Control>(parent, name, QRect(box_left, top, box_width, row_height)),
-                 caption);
+Control* add_labelled_box(QWidget* parent, const QString& caption, const QString& name, int top) {
+    return add_labelled(parent, caption, label_place(top),
+                        add_control<Control>(parent, name, box_place(top)));
 }
 
 QComboBox* add_labelled_combo(QWidget* parent, const QString& caption, const QString& name, int top,
                               bool editable) {
-    add_label(parent, caption, QRect(label_left, top, label_width, row_height));
-    const QRect place(box_left, top, box_width, row_height);
-    QComboBox* combo = editable ? add_editable_combo(parent, name, place)
-                                : add_control<QComboBox>(parent, name, place);
+    QComboBox* combo = editable ? add_editable_combo(parent, name, box_place(top))
+                                : add_control<QComboBox>(parent, name, box_place(top));
     if (editable) {
         combo->lineEdit()->setMaxLength(category_length);
     }
-    return named(combo, caption);
+    return add_labelled(parent, caption, label_place(top), combo);
 }
 
 QDateEdit* add_date_box(QWidget* parent, const QString& name, const QRect& place,
                         const QDate& today) {
-    auto* box = add_control<QDateEdit>(parent, name, place);
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    QDateEdit* box = add_date_picker(parent, name, place);
     box->setDate(today);
     return box;
 }
@@ -117,9 +111,9 @@ void batch_window::build_controls() {
     组合框_名称列表->setGeometry(330, 16, 244, 240);
     组合框_名称列表->lineEdit()->setMaxLength(note_length);
 
-    选择列表框1 = named(
-        add_control<QListWidget>(this, QStringLiteral("选择列表框1"), QRect(330, 16, 244, 240)),
-        QStringLiteral("找到的记录"));
+    选择列表框1 =
+        add_named_control<QListWidget>(this, QStringLiteral("选择列表框1"),
+                                       QStringLiteral("找到的记录"), QRect(330, 16, 244, 240));
     按钮_查找 = add_button(this, QStringLiteral("按钮_查找"), QStringLiteral("查找"),
                            QRect(262, 228, 62, 28));
 
@@ -139,21 +133,20 @@ void batch_window::build_add_layout() {
     分组框1 = add_control<QGroupBox>(this, QStringLiteral("分组框1"), QRect(4, 0, 253, 289));
     QWidget* group = 分组框1;
     const QDate today = m_ctx.os.now().date();
-    add_label(group, QStringLiteral("日期："), QRect(label_left, 24, label_width, row_height));
-    日期框_日期 = named(add_date_box(group, QStringLiteral("日期框_日期"),
-                                     QRect(box_left, 24, box_width, row_height), today),
-                        QStringLiteral("日期"));
+    日期框_日期 =
+        add_labelled(group, QStringLiteral("日期："), label_place(24),
+                     add_date_box(group, QStringLiteral("日期框_日期"), box_place(24), today));
     组合框_收入科目 = add_labelled_combo(group, QStringLiteral("收入科目："),
                                          QStringLiteral("组合框_收入科目"), 60, true);
     组合框_消费方式 = add_labelled_combo(group, QStringLiteral("消费方式："),
                                          QStringLiteral("组合框_消费方式"), 96, false);
-    编辑框_收入 = add_labelled<QLineEdit>(group, QStringLiteral("收入："),
-                                          QStringLiteral("编辑框_收入"), 132);
-    编辑框_说明前辍 = add_labelled<QLineEdit>(group, QStringLiteral("说明前辍："),
-                                              QStringLiteral("编辑框_说明前辍"), 168);
+    编辑框_收入 = add_labelled_box<QLineEdit>(group, QStringLiteral("收入："),
+                                              QStringLiteral("编辑框_收入"), 132);
+    编辑框_说明前辍 = add_labelled_box<QLineEdit>(group, QStringLiteral("说明前辍："),
+                                                  QStringLiteral("编辑框_说明前辍"), 168);
     编辑框_说明前辍->setMaxLength(note_length);
-    编辑框_说明后辍 = add_labelled<QLineEdit>(group, QStringLiteral("说明后辍："),
-                                              QStringLiteral("编辑框_说明后辍"), 204);
+    编辑框_说明后辍 = add_labelled_box<QLineEdit>(group, QStringLiteral("说明后辍："),
+                                                  QStringLiteral("编辑框_说明后辍"), 204);
     编辑框_说明后辍->setMaxLength(note_length);
 }
 
@@ -163,15 +156,15 @@ void batch_window::build_find_layout() {
     const QDate today = m_ctx.os.now().date();
     const auto date_row = [&](const QString& caption, const QString& box_name,
                               const QString& picker_name, int top) {
-        add_label(group, caption, QRect(label_left, top, label_width, row_height));
-        auto* box = named(add_control<QLineEdit>(group, box_name,
-                                                 QRect(box_left, top, box_width - 26, row_height)),
-                          caption);
+        auto* box =
+            add_labelled(group, caption, label_place(top),
+                         add_control<QLineEdit>(group, box_name,
+                                                QRect(box_left, top, box_width - 26, row_height)));
         accept_date_text_only(box);
         auto* picker = add_date_box(group, picker_name,
                                     QRect(box_left + box_width - 24, top, 24, row_height), today);
         picker->setToolTip(QStringLiteral("选择日期"));
-        named(picker, QStringLiteral("选择") + caption);
+        name_for_readers(picker, QStringLiteral("选择") + reader_name_of(caption));
         return std::pair{box, picker};
     };
     std::tie(编辑框_开始日期, 日期框_开始日期) =
@@ -186,16 +179,16 @@ void batch_window::build_find_layout() {
                                          QStringLiteral("组合框_支出科目"), 107, true);
     组合框_消费方式1 = add_labelled_combo(group, QStringLiteral("消费方式："),
                                           QStringLiteral("组合框_消费方式1"), 136, false);
-    编辑框_说明前辍1 = add_labelled<QLineEdit>(group, QStringLiteral("说明前辍"),
-                                               QStringLiteral("编辑框_说明前辍1"), 165);
+    编辑框_说明前辍1 = add_labelled_box<QLineEdit>(group, QStringLiteral("说明前辍"),
+                                                   QStringLiteral("编辑框_说明前辍1"), 165);
     编辑框_说明前辍1->setMaxLength(note_length);
-    编辑框_说明后辍1 = add_labelled<QLineEdit>(group, QStringLiteral("说明后辍"),
-                                               QStringLiteral("编辑框_说明后辍1"), 194);
+    编辑框_说明后辍1 = add_labelled_box<QLineEdit>(group, QStringLiteral("说明后辍"),
+                                                   QStringLiteral("编辑框_说明后辍1"), 194);
     编辑框_说明后辍1->setMaxLength(note_length);
-    编辑框_收入1 = add_labelled<QLineEdit>(group, QStringLiteral("收入："),
-                                           QStringLiteral("编辑框_收入1"), 223);
-    编辑框_支出 = add_labelled<QLineEdit>(group, QStringLiteral("支出："),
-                                          QStringLiteral("编辑框_支出"), 252);
+    编辑框_收入1 = add_labelled_box<QLineEdit>(group, QStringLiteral("收入："),
+                                               QStringLiteral("编辑框_收入1"), 223);
+    编辑框_支出 = add_labelled_box<QLineEdit>(group, QStringLiteral("支出："),
+                                              QStringLiteral("编辑框_支出"), 252);
 }
 
 void batch_window::connect_handlers() {
@@ -207,8 +200,8 @@ void batch_window::connect_handlers() {
         }
     });
     connect(按钮_返回, &QPushButton::clicked, this, [this] { close_batch_window(); });
-    connect(日期框_开始日期, &QDateEdit::dateChanged, this, [this] { set_batch_start_date(); });
-    connect(日期框_结束日期, &QDateEdit::dateChanged, this, [this] { set_batch_end_date(); });
+    on_date_picked(日期框_开始日期, this, [this] { set_batch_start_date(); });
+    on_date_picked(日期框_结束日期, this, [this] { set_batch_end_date(); });
 }
 
 void batch_window::init_batch_window() {
@@ -256,10 +249,10 @@ void batch_window::add_batch_name_or_toggle_ticks() {
     if (caption == QStringLiteral("确定")) {
         add_batch_name();
     } else if (caption == QStringLiteral("全选")) {
-        set_all_ticks(Qt::Checked);
+        set_all_checks(*选择列表框1, Qt::Checked);
         按钮_确定->setText(QStringLiteral("全清"));
     } else {
-        set_all_ticks(Qt::Unchecked);
+        set_all_checks(*选择列表框1, Qt::Unchecked);
         按钮_确定->setText(QStringLiteral("全选"));
     }
     按钮_确定->setAccessibleName(按钮_确定->text());
@@ -278,17 +271,10 @@ void batch_window::add_batch_name() {
     }
     if (!known) {
         names.addItem(name);
-        ++m_name_count;
-        透明标签_记录数量->setText(QString::number(m_name_count));
+        透明标签_记录数量->setText(QString::number(names.count()));
     }
     names.clearEditText();
     names.focus_edit();
-}
-
-void batch_window::set_all_ticks(Qt::CheckState state) {
-    for (int i = 0; i < 选择列表框1->count(); ++i) {
-        选择列表框1->item(i)->setCheckState(state);
-    }
 }
 
 void batch_window::set_batch_start_date() {

@@ -93,14 +93,12 @@ private:
     void build_find_layout();
     void connect_handlers();
     void add_batch_name();
-    void set_all_ticks(Qt::CheckState state);
     void run_batch_add();
     void run_batch_delete();
     void run_batch_modify();
     // The list of a find made under another login is dropped: its rows are not this operator's.
     void drop_list_of_another_login();
     batch_list_owner current_owner() const;
-    int ticked_count() const;
     // Runs the step for every row, processing the pending window events first; stops when the
     // program ends meanwhile.
     template <typename Row_step> batch_counts walk_rows(int rows, Row_step step);
@@ -108,8 +106,6 @@ private:
 
     app_context& m_ctx;
     bool m_busy = false;
-    // The number of names in the list, as the label's tag held it.
-    int m_name_count = 0;
     batch_list_owner m_list_owner;
 };
 

@@ -6,7 +6,6 @@
 #include "core/form_controls.h"
 #include "core/ledger_view.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -194,17 +193,8 @@ void query_window::connect_handlers() {
             [this] { switch_query_expense_to_range(); });
     connect(单选框_支出等于, &QRadioButton::clicked, this,
             [this] { switch_query_expense_to_equal(); });
-    connect(日期框_开始日期, &QDateEdit::dateChanged, this, [this] { set_query_start_date(); });
-    connect(日期框_结束日期, &QDateEdit::dateChanged, this, [this] { set_query_end_date(); });
-    // A day picked in the calendar is written also when it is the day the picker already
-    // shows (today, right after opening; again, after a double-click cleared the box), when
-    // the picker's date does not change.
-    for (auto [picker, write] : {std::pair{日期框_开始日期, &query_window::set_query_start_date},
-                                 std::pair{日期框_结束日期, &query_window::set_query_end_date}}) {
-        QCalendarWidget* calendar = picker->calendarWidget();
-        connect(calendar, &QCalendarWidget::clicked, this, [this, write] { (this->*write)(); });
-        connect(calendar, &QCalendarWidget::activated, this, [this, write] { (this->*write)(); });
-    }
+    on_date_picked(日期框_开始日期, this, [this] { set_query_start_date(); });
+    on_date_picked(日期框_结束日期, this, [this] { set_query_end_date(); });
     connect(按钮_查询, &QPushButton::clicked, this, [this] { run_combined_query(); });
     connect(按钮_返回, &QPushButton::clicked, this, [this] { close_query_window(); });
     for (QObject* box :

@@ -21,14 +21,6 @@ namespace fenvara {
 
 namespace {
 
-bool is_enter(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 QPushButton* make_picture_button(QWidget* parent, const QString& name, const QPixmap& picture,
                                  const QRect& place) {
     auto* button = new QPushButton(parent);
@@ -75,9 +67,7 @@ login_window::login_window(app_context& ctx, login_reason reason)
 
     编辑框1 = new QLineEdit(this);
     编辑框1->setObjectName(QStringLiteral("编辑框1"));
-    编辑框1->setEchoMode(QLineEdit::Password);
-    // Every typed character shows as "*", not as the style's own dot.
-    编辑框1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    mask_with_asterisks(编辑框1);
     编辑框1->setGeometry(180, 123, 200, 26);
     编辑框1->setMaxLength(10);
     name_for_readers(编辑框1, QStringLiteral("密码"));
@@ -214,7 +204,7 @@ void login_window::leave() {
 }
 
 bool login_window::eventFilter(QObject* watched, QEvent* event) {
-    if (is_enter(event)) {
+    if (is_enter_key(event)) {
         if (watched == 编辑框1) {
             log_in_on_enter();
             return true;
@@ -229,7 +219,7 @@ bool login_window::eventFilter(QObject* watched, QEvent* event) {
 
 void login_window::keyPressEvent(QKeyEvent* event) {
     // Esc and Enter belong to the two fields; the window is left only through its two buttons.
-    if (event->key() == Qt::Key_Escape || is_enter(event)) {
+    if (event->key() == Qt::Key_Escape || is_enter_key(event)) {
         event->accept();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/form_controls.h"
+#include "core/refusal.h"
 #include "core/spaces.h"
 #include "platform/password_hash.h"
 #include "users/stored_password.h"
@@ -16,22 +17,12 @@ namespace fenvara {
 
 namespace {
 
-bool is_enter(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-QLineEdit* add_password_box(QWidget* parent, const QString& name, const QString& caption,
-                            const QRect& place) {
-    auto* box = add_control<QLineEdit>(parent, name, place);
-    box->setAccessibleName(caption);
+QLineEdit* add_password_box(QWidget* parent, const QString& caption, const QRect& label_place,
+                            const QString& name, const QRect& place) {
+    auto* box =
+        add_labelled(parent, caption, label_place, add_control<QLineEdit>(parent, name, place));
     box->setMaxLength(password_width);
-    box->setEchoMode(QLineEdit::Password);
-    // Every typed character shows as "*", not as the style's own dot.
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    mask_with_asterisks(box);
     return box;
 }
 
@@ -56,17 +47,17 @@ void password_window::build_controls() {
     add_label(this, QStringLiteral("用户名:"), QRect(20, 16, 90, 24));
     标签_用户名 = add_control<QLabel>(this, QStringLiteral("标签_用户名"), QRect(110, 16, 170, 24));
     标签_用户名->setAccessibleName(QStringLiteral("用户名"));
-    add_label(this, QStringLiteral("原密码:"), QRect(20, 48, 90, 24));
-    编辑框_原密码 = add_password_box(this, QStringLiteral("编辑框_原密码"),
-                                     QStringLiteral("原密码"), QRect(110, 48, 170, 24));
+    // The operator's name is data, never markup.
+    标签_用户名->setTextFormat(Qt::PlainText);
+    编辑框_原密码 = add_password_box(this, QStringLiteral("原密码:"), QRect(20, 48, 90, 24),
+                                     QStringLiteral("编辑框_原密码"), QRect(110, 48, 170, 24));
     add_label(this, QStringLiteral("↓ 用户密码修改为 ↓"), QRect(20, 80, 260, 24))
         ->setAlignment(Qt::AlignCenter);
-    add_label(this, QStringLiteral("新密码:"), QRect(20, 112, 90, 24));
-    编辑框_新密码 = add_password_box(this, QStringLiteral("编辑框_新密码"),
-                                     QStringLiteral("新密码"), QRect(110, 112, 170, 24));
-    add_label(this, QStringLiteral("新密码确认：:"), QRect(20, 144, 90, 24));
-    编辑框_新密码确认 = add_password_box(this, QStringLiteral("编辑框_新密码确认"),
-                                         QStringLiteral("新密码确认"), QRect(110, 144, 170, 24));
+    编辑框_新密码 = add_password_box(this, QStringLiteral("新密码:"), QRect(20, 112, 90, 24),
+                                     QStringLiteral("编辑框_新密码"), QRect(110, 112, 170, 24));
+    编辑框_新密码确认 =
+        add_password_box(this, QStringLiteral("新密码确认：:"), QRect(20, 144, 90, 24),
+                         QStringLiteral("编辑框_新密码确认"), QRect(110, 144, 170, 24));
     按钮_确定修改 = add_button(this, QStringLiteral("按钮_确定修改"), QStringLiteral("确定修改"),
                                QRect(50, 188, 90, 30));
     按钮_退出修改 = add_button(this, QStringLiteral("按钮_退出修改"), QStringLiteral("退出修改"),
@@ -79,7 +70,7 @@ void password_window::build_controls() {
 }
 
 bool password_window::eventFilter(QObject* watched, QEvent* event) {
-    if (is_enter(event)) {
+    if (is_enter_key(event)) {
         if (watched == 编辑框_新密码确认) {
             change_password_on_enter();
         } else if (watched == 编辑框_新密码) {
@@ -103,35 +94,31 @@ void password_window::init_password_window() {
     }
 }
 
-void password_window::refuse(const QString& message, QLineEdit* box) {
-    m_ctx.ui.message_box(message);
-    box->setFocus();
-}
-
 void password_window::change_password() {
     const QString old_password = 编辑框_原密码->text();
     if (remove_all_spaces(old_password).isEmpty()) {
-        refuse(QStringLiteral("请输入原密码！"), 编辑框_原密码);
+        refuse(m_ctx.ui, QStringLiteral("请输入原密码！"), 编辑框_原密码);
         return;
     }
     // Tested as the login tests it: the typed text against the stored hash.
     if (!verify_password(m_stored_hash, old_password)) {
-        refuse(QStringLiteral("原密码不正确不能进行新密码修改操作！"), 编辑框_原密码);
+        refuse(m_ctx.ui, QStringLiteral("原密码不正确不能进行新密码修改操作！"), 编辑框_原密码);
         return;
     }
     const QString new_password = 编辑框_新密码->text();
     if (remove_all_spaces(new_password).isEmpty()) {
-        refuse(QStringLiteral("请输入新密码！"), 编辑框_新密码);
+        refuse(m_ctx.ui, QStringLiteral("请输入新密码！"), 编辑框_新密码);
         return;
     }
     const QString confirmation = 编辑框_新密码确认->text();
     if (remove_all_spaces(confirmation).isEmpty()) {
-        refuse(QStringLiteral("请输入确认密码！"), 编辑框_新密码确认);
+        refuse(m_ctx.ui, QStringLiteral("请输入确认密码！"), 编辑框_新密码确认);
         return;
     }
     if (new_password != confirmation) {
         编辑框_新密码确认->clear();
-        refuse(QStringLiteral("两次输入的密码不一致请检查后重新输入！"), 编辑框_新密码确认);
+        refuse(m_ctx.ui, QStringLiteral("两次输入的密码不一致请检查后重新输入！"),
+               编辑框_新密码确认);
         return;
     }
     // What would be stored, against what is stored: a text that differs only by spaces is the
@@ -139,7 +126,8 @@ void password_window::change_password() {
     if (verify_password(m_stored_hash, remove_all_spaces(new_password))) {
         编辑框_新密码->clear();
         编辑框_新密码确认->clear();
-        refuse(QStringLiteral("你输入的密码和原密码相同，如想更改请输入其他密码！"), 编辑框_新密码);
+        refuse(m_ctx.ui, QStringLiteral("你输入的密码和原密码相同，如想更改请输入其他密码！"),
+               编辑框_新密码);
         return;
     }
     const QString hash = stored_password_hash(new_password, m_ctx.password_hash_cost);

@@ -36,8 +36,6 @@ protected:
 
 private:
     void build_controls();
-    // Shows the message of a failed test and moves the focus to the box it concerns.
-    void refuse(const QString& message, QLineEdit* box);
 
     app_context& m_ctx;
     // The hash stored for the operator when the window opened; "" when no row holds the name,

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/form_controls.h"
 #include "core/login_state.h"
+#include "core/refusal.h"
 #include "core/spaces.h"
 #include "users/stored_password.h"
 
@@ -22,21 +23,6 @@ namespace {
 // The column holds a hash, which says nothing a person could read; every row shows this.
 const QString password_mask = QStringLiteral("******");
 constexpr int user_name_width = 10;
-
-bool is_enter(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-QLineEdit* add_box(QWidget* parent, const QString& name, const QString& caption,
-                   const QRect& place) {
-    auto* box = add_control<QLineEdit>(parent, name, place);
-    box->setAccessibleName(caption);
-    return box;
-}
 
 } // namespace
 
@@ -60,17 +46,15 @@ void user_accounts_window::build_controls() {
     超级列表框_用户设置->setSelectionMode(QAbstractItemView::SingleSelection);
     超级列表框_用户设置->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    add_label(this, QStringLiteral("用户名："), QRect(222, 24, 60, 24));
-    编辑框_用户名 = add_box(this, QStringLiteral("编辑框_用户名"), QStringLiteral("用户名"),
-                            QRect(282, 24, 106, 24));
+    编辑框_用户名 = add_labelled(
+        this, QStringLiteral("用户名："), QRect(222, 24, 60, 24),
+        add_control<QLineEdit>(this, QStringLiteral("编辑框_用户名"), QRect(282, 24, 106, 24)));
     编辑框_用户名->setMaxLength(user_name_width);
-    add_label(this, QStringLiteral("密码："), QRect(222, 60, 60, 24));
-    编辑框_密码 = add_box(this, QStringLiteral("编辑框_密码"), QStringLiteral("密码"),
-                          QRect(282, 60, 106, 24));
+    编辑框_密码 = add_labelled(
+        this, QStringLiteral("密码："), QRect(222, 60, 60, 24),
+        add_control<QLineEdit>(this, QStringLiteral("编辑框_密码"), QRect(282, 60, 106, 24)));
     编辑框_密码->setMaxLength(password_width);
-    编辑框_密码->setEchoMode(QLineEdit::Password);
-    // Every typed character shows as "*", not as the style's own dot.
-    编辑框_密码->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    mask_with_asterisks(编辑框_密码);
 
     按钮_添加用户 = add_button(this, QStringLiteral("按钮_添加用户"), QStringLiteral("添加用户"),
                                QRect(222, 104, 80, 28));
@@ -98,7 +82,7 @@ void user_accounts_window::connect_handlers() {
 }
 
 bool user_accounts_window::eventFilter(QObject* watched, QEvent* event) {
-    if (is_enter(event)) {
+    if (is_enter_key(event)) {
         if (watched == 编辑框_密码) {
             add_user_on_enter();
             return true;
@@ -198,18 +182,15 @@ bool user_accounts_window::boxes_filled() {
     const bool has_name = !remove_all_spaces(编辑框_用户名->text()).isEmpty();
     const bool has_password = !remove_all_spaces(编辑框_密码->text()).isEmpty();
     if (!has_name && !has_password) {
-        m_ctx.ui.message_box(QStringLiteral("用户名和密码不能为空"));
-        编辑框_用户名->setFocus();
+        refuse(m_ctx.ui, QStringLiteral("用户名和密码不能为空"), 编辑框_用户名);
         return false;
     }
     if (!has_password) {
-        m_ctx.ui.message_box(QStringLiteral("请输入密码！"));
-        编辑框_密码->setFocus();
+        refuse(m_ctx.ui, QStringLiteral("请输入密码！"), 编辑框_密码);
         return false;
     }
     if (!has_name) {
-        m_ctx.ui.message_box(QStringLiteral("请输入用户名！"));
-        编辑框_用户名->setFocus();
+        refuse(m_ctx.ui, QStringLiteral("请输入用户名！"), 编辑框_用户名);
         return false;
     }
     return true;

@@ -5,8 +5,12 @@
 #include "core/small_grid.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
+#include "support/menu_items.h"
+#include "support/qt_printers.h"
+#include "support/refusals.h"
 #include "support/small_grid_clicks.h"
 #include "support/typing.h"
+#include "support/window_form.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -17,10 +21,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 namespace {
@@ -37,15 +37,9 @@ const QString known_card = QStringLiteral("你录入的卡号数据库内已存�
 const QString long_card = QStringLiteral("6222021234567890123");
 
 // The open window's controls, found by their names.
-class card_form {
+class card_form : public window_form {
 public:
-    explicit card_form(QDialog& window) : window(window) {}
-
-    template <typename Control> Control* find(const char* name) const {
-        auto* control = window.findChild<Control*>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    using window_form::window_form;
 
     small_grid& grid() const { return *find<small_grid>("高级表格1"); }
     QLineEdit* bank() const { return find<QLineEdit>("编辑框_银行"); }
@@ -54,11 +48,6 @@ public:
     QPushButton* save() const { return find<QPushButton>("按钮_保存"); }
     void click(const char* button) const {
         QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
-    }
-    static void retype(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        type_text(box, text);
     }
     QStringList boxes() const { return {bank()->text(), card()->text(), address()->text()}; }
     // Bank and card number of each data row, top to bottom.
@@ -69,8 +58,6 @@ public:
         }
         return texts;
     }
-
-    QDialog& window;
 };
 
 class bank_card_test : public ::testing::Test {
@@ -97,10 +84,7 @@ protected:
             steps(form);
             form.click("按钮1");
         });
-        auto* item = program.window().findChild<QAction*>(QStringLiteral("银行类别"));
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        item->trigger();
+        ASSERT_NO_FATAL_FAILURE(trigger_menu_item(program, QStringLiteral("银行类别")));
         EXPECT_TRUE(opened);
     }
 
@@ -246,8 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "编辑框_银行"},
         save_case{"an_insert_refused_by_the_database", QStringLiteral("工行"), long_card, "",
                   QStringLiteral("保存失败！"), only_the_first, nullptr,
-                  QStringLiteral("create trigger refuse before insert on [银行信息表] "
-                                 "begin select raise(abort, 'refused'); end")}),
+                  refusing_trigger(QStringLiteral("银行信息表"), QStringLiteral("insert"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(bank_card_test, a_refill_writes_the_data_rows_only_once_the_header_is_shown) {

@@ -5,7 +5,11 @@
 #include "core/ledger_view.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
+#include "support/menu_items.h"
+#include "support/qt_printers.h"
+#include "support/refusals.h"
 #include "support/typing.h"
+#include "support/window_form.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -15,10 +19,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 namespace {
@@ -30,22 +30,15 @@ const QString ann = QStringLiteral("ann");
 const QString bo = QStringLiteral("bo");
 const QString log_note = QStringLiteral("初始结余设置");
 
-class cash_form {
+class cash_form : public window_form {
 public:
-    explicit cash_form(QDialog& window) : window(window) {}
+    using window_form::window_form;
 
-    template <typename Control> Control* find(const char* name) const {
-        auto* control = window.findChild<Control*>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     QLineEdit* balance() const { return find<QLineEdit>("编辑框_结余"); }
     QLineEdit* amount() const { return find<QLineEdit>("编辑框_增加的数值"); }
     void click(const char* button) const {
         QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
     }
-
-    QDialog& window;
 };
 
 // ann's book holds one cash income of 50, so her cash balance is 50 after the login; bo has 7.
@@ -83,10 +76,7 @@ protected:
             steps(form);
             form.click("按钮_返回");
         });
-        auto* item = program.window().findChild<QAction*>(QStringLiteral("初始现金户"));
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        item->trigger();
+        ASSERT_NO_FATAL_FAILURE(trigger_menu_item(program, QStringLiteral("初始现金户")));
         EXPECT_TRUE(opened);
     }
 
@@ -207,12 +197,11 @@ TEST_P(failed_increase, changes_nothing_and_says_so) {
 
 INSTANTIATE_TEST_SUITE_P(
     writes, failed_increase,
-    ::testing::Values(failure_case{"the_log_row_refused",
-                                   QStringLiteral("create trigger refuse before insert on [收支表] "
-                                                  "begin select raise(abort, 'refused'); end")},
-                      failure_case{"the_cash_update_refused",
-                                   QStringLiteral("create trigger refuse before update on [现金表] "
-                                                  "begin select raise(abort, 'refused'); end")}),
+    ::testing::Values(
+        failure_case{"the_log_row_refused",
+                     refusing_trigger(QStringLiteral("收支表"), QStringLiteral("insert"))},
+        failure_case{"the_cash_update_refused",
+                     refusing_trigger(QStringLiteral("现金表"), QStringLiteral("update"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(cash_initial_test, an_operator_without_a_cash_row_gets_one) {

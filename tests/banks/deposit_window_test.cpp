@@ -7,8 +7,11 @@
 #include "core/small_grid.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
+#include "support/menu_items.h"
+#include "support/qt_printers.h"
 #include "support/small_grid_clicks.h"
 #include "support/typing.h"
+#include "support/window_form.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -21,10 +24,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 namespace {
@@ -39,15 +38,10 @@ const QString icbc = QStringLiteral("工行");
 const QString ccb = QStringLiteral("建行");
 const QString today = QStringLiteral("2026-12-14");
 
-class deposit_form {
+class deposit_form : public window_form {
 public:
-    explicit deposit_form(QDialog& window) : window(window) {}
+    using window_form::window_form;
 
-    template <typename Control> Control* find(const char* name) const {
-        auto* control = window.findChild<Control*>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     small_grid& grid() const { return *find<small_grid>("高级表格1"); }
     QComboBox* bank() const { return find<QComboBox>("组合框_银行"); }
     QComboBox* card() const { return find<QComboBox>("组合框_卡号"); }
@@ -59,12 +53,6 @@ public:
     QLineEdit* balance() const { return find<QLineEdit>("编辑框_结余"); }
 
     void click(const char* label) const { QTest::mouseClick(find<QLabel>(label), Qt::LeftButton); }
-    static void retype(QLineEdit* box, const QString& text) {
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        type_text(box, text);
-    }
-    static void retype(QComboBox* combo, const QString& text) { retype(combo->lineEdit(), text); }
     // Opens the list, moves to the item and presses Enter.
     static void choose(QComboBox* combo, const QString& text) {
         const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -94,8 +82,6 @@ public:
         }
         return texts;
     }
-
-    QDialog& window;
 };
 
 // ann's book holds a cash income of 500; the card 6222 of 工行 has ann's initial value of 300 and
@@ -105,9 +91,7 @@ protected:
     void SetUp() override { start(false); }
 
     void start(bool per_user) {
-        if (per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, per_user ? table_mode::per_user : table_mode::shared);
         start_with_users(program, {ann, bo}, ann);
         m_prefix = per_user ? ann : QString();
         for (const auto& [bank, card] :
@@ -170,10 +154,7 @@ protected:
             steps(form);
             form.click("透明标签7");
         });
-        auto* item = program.window().findChild<QAction*>(QStringLiteral("银行存取款"));
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        item->trigger();
+        ASSERT_NO_FATAL_FAILURE(trigger_menu_item(program, QStringLiteral("银行存取款")));
         EXPECT_TRUE(opened);
     }
 
@@ -434,6 +415,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"请输入要交易的现金数目！", box_answer::ok}},
                     {},
                     {}},
+        record_case{"a_negative_withdrawal_of_less_than_half_a_cent",
+                    action::withdrawal,
+                    icbc,
+                    "6222",
+                    "-0.004",
+                    "",
+                    "取款到现金户",
+                    {{"请输入要交易的现金数目！", box_answer::ok}},
+                    {},
+                    {}},
         record_case{"a_withdrawal_without_its_type",
                     action::withdrawal,
                     icbc,
@@ -499,6 +490,54 @@ INSTANTIATE_TEST_SUITE_P(
                      {"存款失败！", box_answer::ok}},
                     {},
                     {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Balance and amount each round to one cent, yet the amount is 0.8 cents more than the balance:
+// the account would end below nothing.
+struct sub_cent_case {
+    const char* name;
+    action kind;
+    QString card;
+    QString deposit_type;
+    QString withdrawal_type;
+    QString refusal;
+};
+
+void PrintTo(const sub_cent_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class sub_cent_overdraft : public deposit_test,
+                           public ::testing::WithParamInterface<sub_cent_case> {};
+
+TEST_P(sub_cent_overdraft, is_refused) {
+    const sub_cent_case& c = GetParam();
+    move(QStringLiteral("2026-12-04"), ccb, QStringLiteral("4367"), 0.006f, 0, 0.006f,
+         QStringLiteral("初始值"), ann);
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("update \"%1\" set [结余]=0.006 where [操作员]='ann'")
+                            .arg(table("现金表"))));
+    work([&](deposit_form& form) {
+        deposit_form::retype(form.bank(), c.card == "4367" ? ccb : icbc);
+        deposit_form::retype(form.card(), c.card);
+        deposit_form::retype(form.deposit_type(), c.deposit_type);
+        deposit_form::retype(form.withdrawal_type(), c.withdrawal_type);
+        const bool deposit = c.kind == action::deposit;
+        deposit_form::retype(deposit ? form.deposit() : form.withdrawal(), QStringLiteral("0.014"));
+        program.ui.expect_message(c.refusal);
+        form.click(deposit ? "透明标签_点我存款" : "透明标签_点我取款");
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(new_bank_rows(), IsEmpty());
+    EXPECT_THAT(new_ledger_rows(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, sub_cent_overdraft,
+    ::testing::Values(sub_cent_case{"a_withdrawal_from_the_card", action::withdrawal, "4367", "",
+                                    "取款到外帐户", "银行卡中的余额不足！"},
+                      sub_cent_case{"a_deposit_from_the_cash_account", action::deposit, "6222",
+                                    "现金户存入", "", "现金余额不足！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class deleting : public deposit_test {

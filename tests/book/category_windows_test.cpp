@@ -5,6 +5,9 @@
 #include "core/small_grid.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
+#include "support/menu_items.h"
+#include "support/qt_printers.h"
+#include "support/refusals.h"
 #include "support/small_grid_clicks.h"
 #include "support/typing.h"
 
@@ -16,10 +19,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 namespace {
@@ -141,10 +140,7 @@ protected:
             steps(form);
             form.click("按钮_返回");
         });
-        auto* item = program.window().findChild<QAction*>(kind.column);
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        item->trigger();
+        ASSERT_NO_FATAL_FAILURE(trigger_menu_item(program, kind.column));
         EXPECT_TRUE(opened);
     }
 
@@ -259,8 +255,8 @@ TEST_P(adding, checks_the_name_with_every_space_removed_and_refills_the_grid) {
     EXPECT_TRUE(program.ui.all_used());
 }
 
-const QString refuse_inserts = QStringLiteral("create trigger refuse before insert on \"%1\" "
-                                              "begin select raise(abort, 'refused'); end");
+// The table's name goes in when the twin is known.
+const QString refuse_inserts = refusing_trigger(QStringLiteral("%1"), QStringLiteral("insert"));
 
 INSTANTIATE_TEST_SUITE_P(
     cases, adding,
@@ -432,9 +428,7 @@ class table_modes : public category_window_test,
 TEST_P(table_modes, a_category_added_by_one_user_is_listed_for_the_users_of_that_table) {
     const twin& kind = std::get<0>(GetParam());
     const auto& c = std::get<1>(GetParam());
-    if (c.per_user) {
-        program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-    }
+    set_table_mode(program, c.per_user ? table_mode::per_user : table_mode::shared);
     start_as(ann);
     work(kind, [&](category_form& form) {
         form.retype(QStringLiteral("工资"));

@@ -8,6 +8,8 @@
 #include "core/ledger_view.h"
 #include "platform/number_text.h"
 #include "support/book_fixture.h"
+#include "support/date_picking.h"
+#include "support/qt_printers.h"
 #include "support/typing.h"
 
 #include <QAbstractItemView>
@@ -29,12 +31,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-
-// GoogleTest looks for a printer beside QString, in the global namespace; without it a failure
-// shows a Chinese text as bytes.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 
@@ -144,22 +140,7 @@ public:
         ASSERT_FALSE(list->isVisible());
     }
 
-    // Opens the calendar from the picker's arrow and clicks the day.
-    void pick_date(const QDate& day) const {
-        QDateEdit* picker = date_picker();
-        QStyleOptionComboBox option;
-        option.initFrom(picker);
-        option.editable = true;
-        option.frame = true;
-        const QRect arrow = picker->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                            QStyle::SC_ComboBoxArrow, picker);
-        QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
-        QCalendarWidget* calendar = picker->calendarWidget();
-        ASSERT_TRUE(calendar->isVisible()) << "the calendar did not open";
-        calendar->setSelectedDate(day);
-        QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
-        ASSERT_FALSE(calendar->isVisible()) << "the calendar stayed open";
-    }
+    void pick_date(const QDate& day) const { fenvara::testing::pick_date(date_picker(), day); }
 
     static void choose_or_type(QComboBox* combo, const std::optional<QString>& text) {
         if (!text) {

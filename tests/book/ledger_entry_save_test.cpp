@@ -2,6 +2,7 @@
 // written together with its card payment row.
 
 #include "entry_fixture.h"
+#include "support/refusals.h"
 
 #include <gmock/gmock.h>
 
@@ -742,9 +743,7 @@ TEST_P(failed_write, changes_nothing) {
 }
 
 QString refuse_on(const char* table, const char* event) {
-    return QStringLiteral("create trigger refuse before %1 on [%2] "
-                          "begin select raise(abort, 'refused'); end")
-        .arg(QString::fromLatin1(event), QString::fromUtf8(table));
+    return refusing_trigger(QString::fromUtf8(table), QString::fromLatin1(event));
 }
 
 QString refuse_on_bank_rows(const char* event) {

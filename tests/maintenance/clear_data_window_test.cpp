@@ -1,4 +1,4 @@
-#include "maintenance/action_label.h"
+#include "core/action_label.h"
 #include "maintenance/clear_data_window.h"
 #include "maintenance_fixture.h"
 #include "support/accessibility.h"
@@ -64,9 +64,7 @@ QStringList left_for(test_program& program, const QString& user) {
 class clear_data : public ::testing::Test {
 protected:
     void start(table_mode mode, const QString& user = ann) {
-        if (mode == table_mode::per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, mode);
         start_with_users(program, {ann, bob}, user);
         if (user != admin) {
             fill_books(program);
@@ -89,9 +87,7 @@ TEST_F(clear_data, all_six_tables_in_either_mode_clear_the_operators_share) {
     for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
         SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
         test_program program;
-        if (mode == table_mode::per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, mode);
         start_with_users(program, {ann, bob}, ann);
         fill_books(program);
         program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();

@@ -157,9 +157,7 @@ std::vector<merge_case> shared_mode_cases() {
 class merge_fixture : public ::testing::Test {
 protected:
     void start(table_mode mode, const QStringList& backup_tables) {
-        if (mode == table_mode::per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, mode);
         start_with_users(program, {ann, bob}, ann);
         make_database_file(backup_path(), backup_tables);
         ASSERT_TRUE(program.ctx().数据库连接2.open(backup_path(), settings::default_password));

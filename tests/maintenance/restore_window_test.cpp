@@ -1,6 +1,6 @@
 #include "app/startup.h"
+#include "core/action_label.h"
 #include "core/ledger_view.h"
-#include "maintenance/action_label.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore_window.h"
 #include "maintenance_fixture.h"
@@ -39,9 +39,7 @@ void click(QWidget* control) {
 class restore : public ::testing::Test {
 protected:
     void start(table_mode mode) {
-        if (mode == table_mode::per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, mode);
         start_with_users(program, {ann, bob}, ann);
     }
     QString table(const QString& plain) {
@@ -153,6 +151,9 @@ TEST_F(restore, the_window_lists_every_table_of_the_backup_and_names_its_control
         EXPECT_EQ(window.windowTitle(), QStringLiteral("恢复数据"));
         EXPECT_TRUE(nameless_controls(window).isEmpty())
             << nameless_controls(window).join(", ").toStdString();
+        // The status names backup tables, and a per-user table carries its user's name: data,
+        // never markup.
+        EXPECT_EQ(window.透明标签_恢复表名称->textFormat(), Qt::PlainText);
         EXPECT_THAT(listed_tables(window),
                     UnorderedElementsAreArray({"用户表", "收支表", "现金表", "银行表", "银行信息表",
                                                "收入科目表", "支出科目表"}));
@@ -349,9 +350,7 @@ TEST_F(restore, the_passes_follow_the_users_of_the_working_database) {
     for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
         SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
         test_program program;
-        if (mode == table_mode::per_user) {
-            program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
-        }
+        set_table_mode(program, mode);
         start_with_users(program, {ann}, ann);
         const QString ledger =
             mode == table_mode::per_user ? QStringLiteral("ann收支表") : QStringLiteral("收支表");

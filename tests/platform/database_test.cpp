@@ -3,7 +3,7 @@
 #include "platform/record_set.h"
 #include "platform/sql_dialect.h"
 #include "platform/sql_identifier.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QFile>

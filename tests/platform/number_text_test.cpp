@@ -1,5 +1,5 @@
 #include "platform/number_text.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

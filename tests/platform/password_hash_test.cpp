@@ -1,5 +1,5 @@
 #include "platform/password_hash.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/settings.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "platform/zip_archive.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,6 +2,7 @@
 
 #include "batch_fixture.h"
 #include "core/ledger_grid.h"
+#include "support/date_picking.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -18,14 +19,14 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 // ann's book with one row of bo's; only ann's cash rows are ever listed.
-const std::vector<book_row> book{
+const std::vector<ledger_row> book{
     {"2026-01-05", "现金消费", "工资", "", 100, 0, "P张三S"},
     {"2026-01-10", "现金消费", "", "餐饮", 0, 25.5f, "午餐"},
     {"2026-01-20", "现金消费", "奖金", "", 0.1f, 0, "P李四S"},
     {"2026-02-01", "刷卡消费", "", "购物", 0, 300, "P超市"},
     {"2026-02-15", "存款", "", "", 0, 50, ""},
     {"2026-03-01", "现金消费", "工资", "", 80, 0, "x P王五"},
-    {"2026-01-07", "现金消费", "工资", "", 999, 0, "P张三S", "bo"},
+    {"2026-01-07", "现金消费", "工资", "", 999, 0, "P张三S", {}, {}, "bo"},
 };
 
 const QStringList every_cash_row{"P张三S", "午餐", "P李四S", "x P王五"};
@@ -123,6 +124,23 @@ TEST_F(batch_fixture, the_date_boxes_write_their_date_text_into_the_fields) {
     // Only what can still become a date text can be typed.
     retype(window->编辑框_开始日期, QStringLiteral("2026年3月"));
     EXPECT_EQ(window->编辑框_开始日期->text(), "2026");
+}
+
+// The pickers open on today while the boxes are empty; picking the day they show must still write
+// it.
+TEST_F(batch_fixture, a_picked_date_is_written_also_when_the_picker_already_shows_it) {
+    program.os.clock = QDateTime(QDate(2027, 2, 3), QTime(9, 0));
+    batch_window* window = open_find_mode(QStringLiteral("批量修改"));
+    ASSERT_NE(window, nullptr);
+    program.window().show();
+    window->show();
+    for (const auto& [picker, box] :
+         {std::pair{window->日期框_开始日期, window->编辑框_开始日期},
+          std::pair{window->日期框_结束日期, window->编辑框_结束日期}}) {
+        ASSERT_EQ(box->text(), "");
+        pick_date(picker, QDate(2027, 2, 3));
+        EXPECT_EQ(box->text(), "2027-02-03") << box->objectName().toStdString();
+    }
 }
 
 struct refusal_case {

@@ -20,17 +20,6 @@ namespace fenvara::testing {
 
 inline const QString ledger = QStringLiteral("收支表");
 
-struct book_row {
-    QString date;
-    QString kind;
-    QString income_category;
-    QString expense_category;
-    float income;
-    float expense;
-    QString note;
-    QString operator_name = QStringLiteral("ann");
-};
-
 inline void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -74,17 +63,7 @@ class batch_fixture : public ::testing::Test {
 protected:
     void SetUp() override { start_with_users(program, {"ann", "bo"}, "ann"); }
 
-    void add_rows(const std::vector<book_row>& rows) {
-        for (const book_row& row : rows) {
-            ASSERT_TRUE(program.execute(
-                QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入科目],[支出科目],"
-                               "[收入],[支出],[结余],[说明],[操作员]) values (?,?,?,?,?,?,?,?,?)"),
-                {row.date, row.kind, row.income_category, row.expense_category, real32{row.income},
-                 real32{row.expense}, real32{row.income - row.expense}, row.note,
-                 row.operator_name}))
-                << program.ctx().数据库连接1.last_error().toStdString();
-        }
-    }
+    void add_rows(const std::vector<ledger_row>& rows) { add_ledger_rows(program, rows); }
 
     void add_categories(const QString& table, const QString& column, const QStringList& names) {
         for (const QString& name : names) {

@@ -7,6 +7,7 @@
 #include "core/ledger_view.h"
 #include "query/query_window.h"
 #include "support/book_fixture.h"
+#include "support/date_picking.h"
 #include "support/typing.h"
 
 #include <QAbstractItemView>
@@ -95,36 +96,13 @@ private:
     QPointer<query_window> m_window;
 };
 
-struct ledger_row {
-    QString date;
-    QString kind;
-    QString income_category;
-    QString expense_category;
-    float income;
-    float expense;
-    QString note;
-    sql_value bank;
-    sql_value card;
-    QString operator_name = QStringLiteral("ann");
-};
-
 // A program logged in as ann (bo is the other operator) with a query window open on it.
 class query_window_fixture : public ::testing::Test {
 protected:
     void SetUp() override { start_with_users(program, {"ann", "bo"}, "ann"); }
 
     void add_rows(const std::vector<ledger_row>& rows, const QString& table = ledger) {
-        for (const ledger_row& row : rows) {
-            ASSERT_TRUE(program.execute(
-                QStringLiteral("insert into \"%1\" ([日期],[消费方式],[收入科目],[支出科目],"
-                               "[收入],[支出],[结余],[说明],[银行],[卡号],[操作员]) "
-                               "values (?,?,?,?,?,?,?,?,?,?,?)")
-                    .arg(table),
-                {row.date, row.kind, row.income_category, row.expense_category, real32{row.income},
-                 real32{row.expense}, real32{row.income - row.expense}, row.note, row.bank,
-                 row.card, row.operator_name}))
-                << program.ctx().数据库连接1.last_error().toStdString();
-        }
+        add_ledger_rows(program, rows, table);
     }
 
     void add_card(const QString& bank, const QString& number) {
@@ -531,22 +509,6 @@ TEST_F(query_window_fixture, each_box_takes_no_more_than_its_column_holds) {
         form.type(QString::fromUtf8(name), QString(width + 1, u'9'));
         EXPECT_EQ(form.text(QString::fromUtf8(name)), QString(width, u'9')) << name;
     }
-}
-
-// Opens the calendar from the picker's arrow and presses Enter on the day, as a person picks it.
-void pick_date(QDateEdit* picker, const QDate& day) {
-    QStyleOptionComboBox option;
-    option.initFrom(picker);
-    option.editable = true;
-    option.frame = true;
-    const QRect arrow = picker->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                        QStyle::SC_ComboBoxArrow, picker);
-    QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
-    QCalendarWidget* calendar = picker->calendarWidget();
-    ASSERT_TRUE(calendar->isVisible()) << "the calendar did not open";
-    calendar->setSelectedDate(day);
-    QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
-    ASSERT_FALSE(calendar->isVisible()) << "the calendar stayed open";
 }
 
 // The picker opens on today while its box is empty; picking the day it shows must still write it.

@@ -2,6 +2,7 @@
 #include "core/schema.h"
 #include "platform/password_hash.h"
 #include "support/book_fixture.h"
+#include "support/qt_printers.h"
 #include "support/test_program.h"
 #include "support/typing.h"
 
@@ -19,12 +20,6 @@
 #include <optional>
 #include <ostream>
 #include <set>
-
-// GoogleTest looks for a printer beside QString, in the global namespace; without it a failure
-// shows a Chinese name as bytes.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 namespace {

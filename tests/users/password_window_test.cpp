@@ -42,6 +42,8 @@ public:
         return {old_password->text(), new_password->text(), confirmation->text()};
     }
 
+    void leave_window() const { QTest::mouseClick(leave, Qt::LeftButton); }
+
     QDialog& window;
     QLabel* user;
     QLineEdit* old_password;
@@ -56,20 +58,8 @@ using password_steps = std::function<void(password_form&)>;
 // 修改密码 from the main window's menu, with the window worked by the steps and then left through
 // 退出修改 when it is still open.
 void with_password_window(test_program& program, password_steps steps) {
-    program.ui.on_modal(QStringLiteral("password_window"),
-                        [steps = std::move(steps)](QDialog& window) {
-                            password_form form(window);
-                            if (!form.complete()) {
-                                ADD_FAILURE() << "the window lacks one of its named controls";
-                                window.hide();
-                                return;
-                            }
-                            steps(form);
-                            if (window.isVisible()) {
-                                QTest::mouseClick(form.leave, Qt::LeftButton);
-                            }
-                        });
-    trigger_menu_item(program, QStringLiteral("修改密码"));
+    with_window<password_form>(program, QStringLiteral("password_window"),
+                               QStringLiteral("修改密码"), std::move(steps));
 }
 
 // ann logged in; bob shares no password with her.
@@ -105,6 +95,19 @@ TEST(password_window, opens_on_the_new_password_with_the_operator_shown) {
             type_text(box, QStringLiteral("abcdefghijkl"));
             EXPECT_EQ(box->text(), QStringLiteral("abcdefghij"));
         }
+    });
+}
+
+TEST(password_window, shows_an_operator_name_that_looks_like_markup_as_it_stands) {
+    test_program program;
+    const QString name = QStringLiteral("<u>u</u>");
+    program.seed_users({{name, ann_password}});
+    program.start_logged_in(name, ann_password);
+
+    with_password_window(program, [&](password_form& form) {
+        EXPECT_EQ(form.user->text(), name);
+        EXPECT_TRUE(form.user->textFormat() == Qt::PlainText ||
+                    (form.user->textFormat() == Qt::AutoText && !Qt::mightBeRichText(name)));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/schema.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
+#include "support/refusals.h"
 #include "users/users_fixture.h"
 
 #include <QHeaderView>
@@ -79,6 +80,7 @@ public:
     }
 
     void click(QPushButton* button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    void leave_window() const { click(back); }
 
     // Each line of the list: its two columns.
     std::vector<std::pair<QString, QString>> lines() const {
@@ -104,20 +106,8 @@ using accounts_steps = std::function<void(accounts_form&)>;
 // 用户设置 from the main window's menu, with the window worked by the steps and then left
 // through 返回.
 void with_accounts_window(test_program& program, accounts_steps steps) {
-    program.ui.on_modal(QStringLiteral("user_accounts_window"),
-                        [steps = std::move(steps)](QDialog& window) {
-                            accounts_form form(window);
-                            if (!form.complete()) {
-                                ADD_FAILURE() << "the window lacks one of its named controls";
-                                window.hide();
-                                return;
-                            }
-                            steps(form);
-                            if (window.isVisible()) {
-                                form.click(form.back);
-                            }
-                        });
-    trigger_menu_item(program, QStringLiteral("用户设置"));
+    with_window<accounts_form>(program, QStringLiteral("user_accounts_window"),
+                               QStringLiteral("用户设置"), std::move(steps));
 }
 
 // The administrator logged in, with ann and "b ob" in the user table.
@@ -360,13 +350,12 @@ TEST_P(a_failed_add, is_reported_and_writes_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, a_failed_add,
-    ::testing::Values(add_failure_case{"the_user_table_cannot_be_read",
-                                       "ALTER TABLE [用户表] RENAME TO [旧用户表]",
-                                       unreadable_message},
-                      add_failure_case{"the_database_refuses_the_row",
-                                       "CREATE TRIGGER refuse_users BEFORE INSERT ON [用户表] "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                                       add_failed_message}),
+    ::testing::Values(
+        add_failure_case{"the_user_table_cannot_be_read",
+                         "ALTER TABLE [用户表] RENAME TO [旧用户表]", unreadable_message},
+        add_failure_case{"the_database_refuses_the_row",
+                         refusing_trigger(QStringLiteral("用户表"), QStringLiteral("insert")),
+                         add_failed_message}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(user_accounts_window, an_added_user_logs_in_at_once_with_the_typed_password) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/password_hash.h"
+#include "support/menu_items.h"
+#include "support/qt_printers.h"
 #include "support/test_program.h"
 #include "support/typing.h"
 #include "users/login_window.h"
@@ -14,12 +16,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
-
-// GoogleTest looks for a printer beside QString, in the global namespace; without it a failure
-// shows a Chinese name as bytes.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace fenvara::testing {
 
@@ -56,11 +52,24 @@ inline std::vector<std::pair<QString, QString>> as_pairs(const std::vector<user_
     return pairs;
 }
 
-inline void trigger_menu_item(test_program& program, const QString& caption) {
-    auto* item = program.window().findChild<QAction*>(caption);
-    ASSERT_NE(item, nullptr) << caption.toStdString();
-    ASSERT_TRUE(item->isEnabled()) << caption.toStdString();
-    item->trigger();
+// The modal window that the menu item opens, worked through its form by the steps and then left
+// through the form's way out when it is still open.
+template <typename Form>
+void with_window(test_program& program, const QString& window_name, const QString& menu_item,
+                 std::function<void(Form&)> steps) {
+    program.ui.on_modal(window_name, [steps = std::move(steps)](QDialog& window) {
+        Form form(window);
+        if (!form.complete()) {
+            ADD_FAILURE() << "the window lacks one of its named controls";
+            window.hide();
+            return;
+        }
+        steps(form);
+        if (window.isVisible()) {
+            form.leave_window();
+        }
+    });
+    trigger_menu_item(program, menu_item);
 }
 
 inline bool focus_is_on(QDialog& window, const QWidget* control) {
