@@ -57,7 +57,7 @@ namespace fenvara::bench {
 namespace {
 
 // Bump when the program's tables change, so that cached books are made again.
-constexpr int book_version = 1;
+constexpr int book_version = 3;
 constexpr int repetitions = 5;
 constexpr int resize_steps = 20;
 constexpr int scroll_steps = 200;
@@ -248,11 +248,10 @@ QString cached_book(const QString& cache, int rows, const table_names& tables) {
     return QFileInfo::exists(path) ? path : QString();
 }
 
-// Every row of the table read once by the database alone, each value by its own type.
-double floor_read(connection& db, const QString& table, qint64& checksum) {
+// Every row of a query read once by the database alone, each value by its own type.
+double bare_read(connection& db, const QString& query, const sql_params& params, qint64& checksum) {
     return elapsed_ms([&] {
-        const prepared_statement statement =
-            db.prepare(QStringLiteral("SELECT * FROM ") + quote_identifier(table), {});
+        const prepared_statement statement = db.prepare(query, params);
         sqlite3_stmt* const rows = statement.get();
         const int columns = sqlite3_column_count(rows);
         qint64 sum = 0;
@@ -275,6 +274,19 @@ double floor_read(connection& db, const QString& table, qint64& checksum) {
         }
         checksum = sum;
     });
+}
+
+// The floor: every row of the table, in the table's own order.
+double floor_read(connection& db, const QString& table, qint64& checksum) {
+    return bare_read(db, QStringLiteral("SELECT * FROM ") + quote_identifier(table), {}, checksum);
+}
+
+// The default view's statement read the same bare way: what its order and condition cost.
+double bare_view_read(connection& db, const QString& table, qint64& checksum) {
+    return bare_read(db,
+                     QStringLiteral("SELECT * FROM ") + quote_identifier(table) +
+                         QStringLiteral(" WHERE [操作员]=? ORDER BY [日期] ASC, [结余] DESC"),
+                     {operator_name}, checksum);
 }
 
 double view_query(app_context& ctx) {
@@ -379,15 +391,18 @@ int run_book(int rows, const QString& cache) {
     std::vector<double> floor_times;
     std::vector<double> query_times;
     std::vector<double> fill_times;
+    std::vector<double> bare_view_times;
     qint64 checksum = 0;
     for (int i = 0; i < repetitions; ++i) {
         floor_times.push_back(floor_read(ctx.数据库连接1, tables.ledger, checksum));
+        bare_view_times.push_back(bare_view_read(ctx.数据库连接1, tables.ledger, checksum));
         query_times.push_back(view_query(ctx));
         fill_times.push_back(full_fill(ctx));
     }
     std::printf("hidden window, %d runs each (checksum %lld)\n", repetitions,
                 static_cast<long long>(checksum));
     print_times("floor: bare read of every row", floor_times);
+    print_times("bare read of the view's query", bare_view_times);
     print_times("default view's query", query_times);
     print_times("open view + full fill", fill_times);
 

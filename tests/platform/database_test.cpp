@@ -518,6 +518,77 @@ TEST_F(records, a_refused_query_leaves_nothing_of_the_previous_rows) {
     EXPECT_FALSE(detached.open(QStringLiteral("select 1")));
 }
 
+// Texts of every length, NULLs, empty texts, whole numbers and reals in one result, many rows
+// of it: the value each read gives depends on no other row.
+struct mixed_row {
+    sql_value text;
+    qint64 whole = 0;
+    float real = 0.0f;
+};
+
+mixed_row mixed_row_number(int i) {
+    mixed_row row;
+    if (i % 7 == 0) {
+        row.text = nullptr;
+    } else if (i % 7 == 1) {
+        row.text = QStringLiteral("");
+    } else if (i == 3000) {
+        // Longer than any block the texts are kept in.
+        row.text = QStringLiteral("长").repeated(1'200'000) + QString::number(i);
+    } else {
+        row.text = QStringLiteral("收支%1 ").arg(i).repeated(i % 13) + QStringLiteral("a");
+    }
+    row.whole = qint64{i} * 1'000'003 - 7;
+    row.real = static_cast<float>(i) / 4.0f;
+    return row;
+}
+
+QString expected_text(const mixed_row& row) {
+    const QString* text = std::get_if<QString>(&row.text);
+    return text != nullptr ? *text : QString();
+}
+
+TEST_F(records, every_row_of_a_large_result_reads_back_as_stored) {
+    constexpr int count = 6000;
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("create table [m] ([文] TEXT, [整] INTEGER, [实] REAL)")));
+    {
+        transaction all(db);
+        for (int i = 0; i < count; ++i) {
+            const mixed_row row = mixed_row_number(i);
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into [m] values (?,?,?)"),
+                                   {row.text, row.whole, real32{row.real}}));
+        }
+        ASSERT_TRUE(all.commit());
+    }
+    ASSERT_TRUE(rows.open(QStringLiteral("select [文],[整],[实] from [m] order by rowid")));
+    ASSERT_EQ(rows.record_count(), count);
+    rows.move_first();
+    for (int i = 0; i < count; ++i) {
+        const mixed_row row = mixed_row_number(i);
+        ASSERT_EQ(rows.read_text(0), expected_text(row)) << "row " << i;
+        ASSERT_EQ(rows.read_int(1), row.whole) << "row " << i;
+        ASSERT_EQ(rows.read_text(1), QString::number(row.whole)) << "row " << i;
+        ASSERT_EQ(rows.read_real(2), row.real) << "row " << i;
+        rows.move_next();
+    }
+
+    // Rows handed over read the same, and the record set is left closed.
+    const record_rows taken = rows.take_rows();
+    EXPECT_FALSE(rows.is_open());
+    EXPECT_EQ(rows.record_count(), 0);
+    ASSERT_EQ(taken.row_count(), count);
+    for (const int i : {0, 1, 63, 64, 65, 4159, 4160, 3000, count - 1}) {
+        const mixed_row row = mixed_row_number(i);
+        EXPECT_EQ(taken.text(i, 0), expected_text(row)) << "row " << i;
+        EXPECT_EQ(taken.text_view(i, 0), expected_text(row)) << "row " << i;
+        EXPECT_EQ(taken.integer(i, 1), row.whole) << "row " << i;
+        EXPECT_EQ(taken.real(i, 2), row.real) << "row " << i;
+    }
+    EXPECT_EQ(taken.text(count, 0), "");
+    EXPECT_EQ(taken.integer(0, 3), 0);
+}
+
 struct amount_case {
     float value;
     const char* text;
