@@ -121,17 +121,22 @@ void release_ledger_rows(app_context& ctx) {
 void open_ledger_view(app_context& ctx, bool administrator) {
     release_ledger_rows(ctx);
     const QString table = quote_identifier(ctx.login.tables.ledger);
-    const QString order = QStringLiteral(" ORDER BY [日期] ASC, [结余] DESC");
     if (!administrator) {
         ctx.记录集1.open(QStringLiteral("SELECT * FROM ") + table +
-                             QStringLiteral(" WHERE [操作员]=?") + order,
+                             QStringLiteral(" WHERE [操作员]=?"),
                          {ctx.login.operator_name});
     } else if (ctx.login.tables_mode == table_mode::shared) {
-        ctx.记录集1.open(QStringLiteral("SELECT * FROM ") + table + order);
+        ctx.记录集1.open(QStringLiteral("SELECT * FROM ") + table);
     } else {
         // The administrator owns no book in per-user table mode.
         ctx.记录集1.close();
+        return;
     }
+    // The view's order, by date and a day's larger net amounts first, is put on the rows once they
+    // are read: they are read in the table's own order, one pass as fast as the file allows, and
+    // come nearly in date order already, since people write their book day by day. Ordering them
+    // in the query would read the whole book through the date index, row by row.
+    ctx.记录集1.sort_rows({{QStringLiteral("日期"), false}, {QStringLiteral("结余"), true}});
 }
 
 void open_ledger_for_current_user(app_context& ctx) {

@@ -33,26 +33,22 @@ block_position position_of(int row) {
 } // namespace
 
 void record_rows::begin_row() {
+    ++m_row_count;
     if (m_field_count <= 0) {
-        ++m_row_count;
         return;
     }
-    const block_position at = position_of(m_row_count);
+    const block_position at = position_of(m_row_count - 1);
+    const auto fields = static_cast<std::size_t>(m_field_count);
     if (at.row == 0) {
         const int rows = at.block == 0 ? first_block_rows : later_block_rows;
-        m_cell_blocks.push_back(std::make_unique_for_overwrite<cell[]>(
-            static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_field_count)));
+        m_cell_blocks.push_back(
+            std::make_unique_for_overwrite<cell[]>(static_cast<std::size_t>(rows) * fields));
     }
-    ++m_row_count;
-    m_cells_in_row = 0;
+    m_next_cell = &m_cell_blocks.back()[at.row * fields];
 }
 
 record_rows::cell& record_rows::next_cell() {
-    const block_position at = position_of(m_row_count - 1);
-    cell& next = m_cell_blocks[at.block][at.row * static_cast<std::size_t>(m_field_count) +
-                                         static_cast<std::size_t>(m_cells_in_row)];
-    ++m_cells_in_row;
-    return next;
+    return *m_next_cell++;
 }
 
 void record_rows::append_null() {
@@ -97,22 +93,125 @@ void record_rows::append_utf8(const char* text, qsizetype bytes) {
     }
     // A UTF-8 text never has more UTF-16 units than bytes.
     char16_t* const start = text_room(bytes);
-    const QChar* const end =
-        m_decoder.appendToBuffer(reinterpret_cast<QChar*>(start), QByteArrayView(text, bytes));
-    const qsizetype used = end - reinterpret_cast<const QChar*>(start);
+    qsizetype used = 0;
+    // Dates, card numbers and amounts are plain ASCII: widened in place, byte by byte.
+    while (used < bytes && static_cast<unsigned char>(text[used]) < 0x80) {
+        start[used] = static_cast<char16_t>(text[used]);
+        ++used;
+    }
+    if (used < bytes) {
+        const QChar* const end = m_decoder.appendToBuffer(
+            reinterpret_cast<QChar*>(start + used), QByteArrayView(text + used, bytes - used));
+        used = end - reinterpret_cast<const QChar*>(start);
+    }
     m_text_end += used;
     m_text_left -= used;
     c.value.text = start;
     c.length = static_cast<std::uint32_t>(used);
 }
 
+const record_rows::cell& record_rows::stored(int stored_row, int field) const {
+    const block_position at = position_of(stored_row);
+    return m_cell_blocks[at.block][at.row * static_cast<std::size_t>(m_field_count) +
+                                   static_cast<std::size_t>(field)];
+}
+
 const record_rows::cell* record_rows::find(int row, int field) const {
     if (row < 0 || row >= m_row_count || field < 0 || field >= m_field_count) {
         return nullptr;
     }
-    const block_position at = position_of(row);
-    return &m_cell_blocks[at.block][at.row * static_cast<std::size_t>(m_field_count) +
-                                    static_cast<std::size_t>(field)];
+    return &stored(m_order.empty() ? row : m_order[static_cast<std::size_t>(row)], field);
+}
+
+namespace {
+
+// Texts compare by character code, as the database's byte order of UTF-8 does: a surrogate pair
+// stands above every single unit.
+int compare_code_points(QStringView left, QStringView right) {
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t a = left[i].unicode();
+        const char16_t b = right[i].unicode();
+        if (a == b) {
+            continue;
+        }
+        const auto rank = [](char16_t unit) {
+            return unit >= 0xD800 && unit < 0xE000 ? static_cast<char32_t>(unit) + 0x10000
+                                                   : static_cast<char32_t>(unit);
+        };
+        return rank(a) < rank(b) ? -1 : 1;
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
+}
+
+} // namespace
+
+bool record_rows::before(const std::vector<sort_key>& keys, int left, int right) const {
+    for (const sort_key& key : keys) {
+        if (key.field < 0 || key.field >= m_field_count) {
+            continue;
+        }
+        const cell& a = stored(left, key.field);
+        const cell& b = stored(right, key.field);
+        const auto type_rank = [](const cell& c) {
+            return c.type == kind::null ? 0 : (c.type == kind::text ? 2 : 1);
+        };
+        int order = type_rank(a) - type_rank(b);
+        if (order == 0 && a.type != kind::null) {
+            if (a.type == kind::text) {
+                order = compare_code_points({a.value.text, static_cast<qsizetype>(a.length)},
+                                            {b.value.text, static_cast<qsizetype>(b.length)});
+            } else if (a.type == kind::integer && b.type == kind::integer) {
+                order =
+                    a.value.integer < b.value.integer ? -1 : (a.value.integer > b.value.integer);
+            } else {
+                const double x =
+                    a.type == kind::integer ? static_cast<double>(a.value.integer) : a.value.real;
+                const double y =
+                    b.type == kind::integer ? static_cast<double>(b.value.integer) : b.value.real;
+                order = x < y ? -1 : (x > y ? 1 : 0);
+            }
+        }
+        if (order != 0) {
+            return key.descending ? order > 0 : order < 0;
+        }
+    }
+    return false;
+}
+
+void record_rows::sort(const std::vector<sort_key>& keys) {
+    std::vector<int> order(static_cast<std::size_t>(m_row_count));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = m_order.empty() ? static_cast<int>(i) : m_order[i];
+    }
+    const auto less = [&](int left, int right) {
+        return before(keys, left, right);
+    };
+    // A stable insertion sort first: rows that stand only a few places from their own cost a few
+    // steps each. Past a budget of steps the rows are far from their order, and a merge sort
+    // takes over.
+    const std::size_t budget = 16 * order.size() + 64;
+    std::size_t steps = 0;
+    bool within_budget = true;
+    for (std::size_t i = 1; i < order.size() && within_budget; ++i) {
+        const int moving = order[i];
+        std::size_t at = i;
+        while (at > 0 && less(moving, order[at - 1])) {
+            order[at] = order[at - 1];
+            --at;
+            if (++steps > budget) {
+                within_budget = false;
+                break;
+            }
+        }
+        order[at] = moving;
+    }
+    // Rows that tie keep their order either way: the insertion sort moves a row only past rows that
+    // come strictly after it.
+    if (!within_budget) {
+        std::stable_sort(order.begin(), order.end(), less);
+    }
+    m_order = std::move(order);
 }
 
 QString record_rows::text(int row, int field) const {

@@ -36,6 +36,15 @@ public:
     void append_real(double value);
     void append_utf8(const char* text, qsizetype bytes);
 
+    // Puts the rows in the order of the keys, as the database orders values (NULL first, then
+    // numbers by value, then texts by character code), keeping the order of rows that tie. Rows
+    // that come nearly in order, as a book's rows do, take little more than one pass.
+    struct sort_key {
+        int field = -1;
+        bool descending = false;
+    };
+    void sort(const std::vector<sort_key>& keys);
+
     QString text(int row, int field) const;
     // The text of a text cell without a copy; empty for every other cell.
     QStringView text_view(int row, int field) const;
@@ -58,16 +67,20 @@ private:
 
     cell& next_cell();
     const cell* find(int row, int field) const;
+    const cell& stored(int stored_row, int field) const;
+    bool before(const std::vector<sort_key>& keys, int left, int right) const;
     char16_t* text_room(qsizetype characters);
 
     int m_field_count = 0;
     int m_row_count = 0;
     QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     std::vector<std::unique_ptr<cell[]>> m_cell_blocks;
-    int m_cells_in_row = 0;
+    cell* m_next_cell = nullptr;
     std::vector<std::unique_ptr<char16_t[]>> m_text_blocks;
     char16_t* m_text_end = nullptr;
     qsizetype m_text_left = 0;
+    // After a sort: the stored row shown at each place.
+    std::vector<int> m_order;
 };
 
 } // namespace fenvara

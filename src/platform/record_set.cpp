@@ -69,6 +69,15 @@ void record_set::close() {
     m_row = 0;
 }
 
+void record_set::sort_rows(const std::vector<std::pair<QString, bool>>& fields_descending) {
+    std::vector<record_rows::sort_key> keys;
+    for (const auto& [name, descending] : fields_descending) {
+        keys.push_back({field_index(name), descending});
+    }
+    m_rows.sort(keys);
+    m_row = 0;
+}
+
 record_rows record_set::take_rows() {
     record_rows rows = std::move(m_rows);
     close();

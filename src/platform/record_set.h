@@ -44,6 +44,10 @@ public:
     qint64 read_int(int field) const { return m_rows.integer(m_row, field); }
     qint64 read_int(const QString& field) const { return read_int(field_index(field)); }
 
+    // Puts the open rows in the order of the fields (see record_rows::sort); a field that is not
+    // there is passed over. The first row is then current.
+    void sort_rows(const std::vector<std::pair<QString, bool>>& fields_descending);
+
     // Hands the rows over to a reader that keeps them (the ledger grid), so that they are held
     // once; the record set is closed afterwards.
     record_rows take_rows();

@@ -589,6 +589,91 @@ TEST_F(records, every_row_of_a_large_result_reads_back_as_stored) {
     EXPECT_EQ(taken.integer(0, 3), 0);
 }
 
+// The order that sort_rows puts on the rows is the database's own ORDER BY, ties kept in the
+// order the rows were read: checked against the database on rows of every kind of value.
+struct sort_case {
+    const char* name;
+    // The row written at each place, from its place: nearly in order, or far from it.
+    int (*key_of)(int place, int count);
+};
+
+void PrintTo(const sort_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class sorted_rows : public records, public ::testing::WithParamInterface<sort_case> {};
+
+TEST_P(sorted_rows, come_in_the_order_the_database_gives_them) {
+    constexpr int count = 3000;
+    ASSERT_TRUE(db.execute(QStringLiteral("create table [s] ([日] varchar(10), [额] REAL)")));
+    {
+        transaction all(db);
+        for (int place = 0; place < count; ++place) {
+            const int key = GetParam().key_of(place, count);
+            sql_value day = QStringLiteral("2024-%1").arg(key / 10, 4, 10, QChar(u'0'));
+            if (key % 97 == 0) {
+                day = nullptr;
+            } else if (key % 89 == 0) {
+                day = QStringLiteral("𝄞") + QString::number(key % 3); // beyond the first plane
+            } else if (key % 83 == 0) {
+                day = QStringLiteral("\uFF10");
+            } else if (key % 79 == 0) {
+                day = qint64{key % 5};
+            }
+            sql_value amount = real32{static_cast<float>((key * 37) % 11) - 5.0f};
+            if (key % 13 == 0) {
+                amount = nullptr;
+            } else if (key % 17 == 0) {
+                amount = QStringLiteral("无");
+            } else if (key % 19 == 0) {
+                amount = qint64{key % 7};
+            }
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into [s] values (?,?)"), {day, amount}));
+        }
+        ASSERT_TRUE(all.commit());
+    }
+    const auto read_all = [&](const QString& query, bool sort) {
+        std::vector<QStringList> read;
+        EXPECT_TRUE(rows.open(query));
+        if (sort) {
+            rows.sort_rows({{QStringLiteral("日"), false}, {QStringLiteral("额"), true}});
+        }
+        rows.move_first();
+        for (int i = 0; i < rows.record_count(); ++i) {
+            read.push_back({rows.read_text(0), rows.read_text(1), rows.read_text(2)});
+            rows.move_next();
+        }
+        return read;
+    };
+    const std::vector<QStringList> expected = read_all(
+        QStringLiteral("select [日],[额],rowid from [s] order by [日] asc, [额] desc, rowid asc"),
+        false);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(read_all(QStringLiteral("select [日],[额],rowid from [s]"), true), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, sorted_rows,
+                         ::testing::Values(sort_case{"nearly_in_order",
+                                                     [](int place, int) {
+                                                         return place;
+                                                     }},
+                                           sort_case{"shuffled_within_days",
+                                                     [](int place, int) {
+                                                         return place - place % 10 +
+                                                                (place * 7) % 10;
+                                                     }},
+                                           sort_case{"backwards",
+                                                     [](int place, int count) {
+                                                         return count - place;
+                                                     }},
+                                           sort_case{"a_late_entry_now_and_then",
+                                                     [](int place, int count) {
+                                                         return place % 50 == 49
+                                                                    ? (place * 31) % count
+                                                                    : place;
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct amount_case {
     float value;
     const char* text;
