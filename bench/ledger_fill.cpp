@@ -46,6 +46,7 @@
 #include <QToolButton>
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
@@ -336,6 +337,20 @@ double copy_ms(const QString& from, const QString& to) {
     return elapsed_ms([&] { QFile::copy(from, to); });
 }
 
+// A copy made as lasting as the pack makes its archive: written through to the disk before it is
+// relied on.
+double synced_copy_ms(const QString& from, const QString& to) {
+    QFile::remove(to);
+    return elapsed_ms([&] {
+        QFile::copy(from, to);
+        const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    });
+}
+
 int run_book(int rows, const QString& cache) {
     const table_names tables = get_table_names_for_user(operator_name, table_mode::shared);
     const QString source = cached_book(cache, rows, tables);
@@ -487,10 +502,12 @@ int run_book(int rows, const QString& cache) {
     const QString packed = run_folder.filePath(QStringLiteral("copies/packed.zip"));
     const QString unpacked = run_folder.filePath(QStringLiteral("unpacked"));
     std::vector<double> copy_times;
+    std::vector<double> synced_copy_times;
     std::vector<double> pack_times;
     std::vector<double> unpack_times;
     for (int i = 0; i < 3; ++i) {
         copy_times.push_back(copy_ms(pack_source, copy));
+        synced_copy_times.push_back(synced_copy_ms(pack_source, copy));
         pack_times.push_back(elapsed_ms([&] { pack_file(pack_source, packed); }));
         unpack_times.push_back(elapsed_ms([&] { unpack_archive(packed, unpacked); }));
     }
@@ -498,12 +515,15 @@ int run_book(int rows, const QString& cache) {
                 static_cast<double>(QFileInfo(packed).size()) / 1024.0,
                 static_cast<double>(QFileInfo(pack_source).size()) / 1024.0);
     print_times("plain copy of the file", copy_times);
+    print_times("copy synced to the disk", synced_copy_times);
     print_times("pack", pack_times);
     print_times("unpack", unpack_times);
 
     const char* suffix = rows >= 1'000'000 ? "@1m" : "";
-    std::printf("\nfloor %.1f ms; unpack/copy %.2f; peak/file %.2f; close question %.2f ms\n",
-                median(floor_times), median(unpack_times) / median(copy_times), peak_kib / file_kib,
+    std::printf("\nfloor %.1f ms; unpack/copy %.2f; pack/synced copy %.2f; peak/file %.2f; "
+                "close question %.2f ms\n",
+                median(floor_times), median(unpack_times) / median(copy_times),
+                median(pack_times) / median(synced_copy_times), peak_kib / file_kib,
                 question.count());
     std::printf("ratio fill/floor%s %.2f\n", suffix, median(fill_times) / median(floor_times));
     std::printf("ratio query/floor%s %.2f\n", suffix, median(query_times) / median(floor_times));

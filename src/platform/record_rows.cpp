@@ -146,7 +146,7 @@ int compare_code_points(QStringView left, QStringView right) {
 
 } // namespace
 
-bool record_rows::before(const std::vector<sort_key>& keys, int left, int right) const {
+bool record_rows::before(std::span<const sort_key> keys, int left, int right) const {
     for (const sort_key& key : keys) {
         if (key.field < 0 || key.field >= m_field_count) {
             continue;
@@ -184,19 +184,23 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = m_order.empty() ? static_cast<int>(i) : m_order[i];
     }
-    const auto less = [&](int left, int right) {
-        return before(keys, left, right);
-    };
-    // A stable insertion sort first: rows that stand only a few places from their own cost a few
-    // steps each. Past a budget of steps the rows are far from their order, and a merge sort
-    // takes over.
+    if (keys.empty()) {
+        return;
+    }
+    const std::span<const sort_key> all(keys);
+    const std::span<const sort_key> first = all.first(1);
+    const std::span<const sort_key> rest = all.subspan(1);
+    // A stable insertion sort by the first key: rows that stand only a few places from their own
+    // cost a few steps each. Past a budget of steps the rows are far from their order, and a merge
+    // sort by every key takes over. Rows that tie keep their order either way: the insertion sort
+    // moves a row only past rows that come strictly after it.
     const std::size_t budget = 16 * order.size() + 64;
     std::size_t steps = 0;
     bool within_budget = true;
     for (std::size_t i = 1; i < order.size() && within_budget; ++i) {
         const int moving = order[i];
         std::size_t at = i;
-        while (at > 0 && less(moving, order[at - 1])) {
+        while (at > 0 && before(first, moving, order[at - 1])) {
             order[at] = order[at - 1];
             --at;
             if (++steps > budget) {
@@ -206,10 +210,25 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
         }
         order[at] = moving;
     }
-    // Rows that tie keep their order either way: the insertion sort moves a row only past rows that
-    // come strictly after it.
     if (!within_budget) {
-        std::stable_sort(order.begin(), order.end(), less);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int left, int right) { return before(all, left, right); });
+    } else if (!rest.empty()) {
+        // In order of the first key: each run of rows that share it is put in order of the rest.
+        const auto by_rest = [&](int left, int right) {
+            return before(rest, left, right);
+        };
+        auto run = order.begin();
+        while (run != order.end()) {
+            auto run_end = run + 1;
+            while (run_end != order.end() && !before(first, *run, *run_end)) {
+                ++run_end;
+            }
+            if (run_end - run > 1) {
+                std::stable_sort(run, run_end, by_rest);
+            }
+            run = run_end;
+        }
     }
     m_order = std::move(order);
 }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace fenvara {
@@ -38,7 +39,8 @@ public:
 
     // Puts the rows in the order of the keys, as the database orders values (NULL first, then
     // numbers by value, then texts by character code), keeping the order of rows that tie. Rows
-    // that come nearly in order, as a book's rows do, take little more than one pass.
+    // that come nearly in order of the first key, as a book's rows come by date, take little more
+    // than one pass and a sort of each run of equal first keys.
     struct sort_key {
         int field = -1;
         bool descending = false;
@@ -68,7 +70,7 @@ private:
     cell& next_cell();
     const cell* find(int row, int field) const;
     const cell& stored(int stored_row, int field) const;
-    bool before(const std::vector<sort_key>& keys, int left, int right) const;
+    bool before(std::span<const sort_key> keys, int left, int right) const;
     char16_t* text_room(qsizetype characters);
 
     int m_field_count = 0;

@@ -100,6 +100,10 @@ struct view_index_case {
     bool made_before;
 };
 
+void PrintTo(const view_index_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ledger_view_order : public ::testing::TestWithParam<view_index_case> {};
 
 // A view that sorts the whole table on every fill is what makes a large book slow: the order of
