@@ -9,11 +9,12 @@ namespace fenvara::bench {
 
 box_answer console_prompts::message_box(const QString& text, box_style,
                                         const std::optional<QString>&, box_default) {
+    last_message_at = std::chrono::steady_clock::now();
     last_message = text;
     if (!quiet) {
         std::printf("[message box] %s\n", qPrintable(text));
     }
-    return box_answer::ok;
+    return answer;
 }
 
 void console_prompts::run_modal(QDialog&) {

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -24,8 +25,11 @@ public:
     void run_modal(QDialog&) override;
     // While set, boxes are answered without printing their texts.
     bool quiet = false;
-    // The text of the last box shown.
+    // The text of the last box shown, and when it was shown.
     QString last_message;
+    std::chrono::steady_clock::time_point last_message_at;
+    // How a question is answered.
+    box_answer answer = box_answer::ok;
 
 protected:
     void stop_event_loops(int) override {}

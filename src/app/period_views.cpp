@@ -36,6 +36,7 @@ void open_period_view(app_context& ctx, period which) {
         open_ledger_for_current_user(ctx);
         return;
     }
+    release_ledger_rows(ctx);
     const bool administrator = is_administrator(ctx.login);
     QString statement =
         QStringLiteral("SELECT * FROM ") + quote_identifier(ctx.login.tables.ledger);

@@ -5,7 +5,7 @@
 namespace fenvara {
 
 int ledger_grid_model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rows.records.row_count();
 }
 
 int ledger_grid_model::columnCount(const QModelIndex& parent) const {
@@ -43,41 +43,33 @@ void ledger_grid_model::set_title(int column, const QString& title) {
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-void ledger_grid_model::set_rows(std::vector<ledger_grid_row> rows) {
+void ledger_grid_model::set_rows(ledger_grid_rows rows) {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
 }
 
 QString ledger_grid_model::cell_text(int index, int column) const {
-    const ledger_grid_row& r = row(index);
-    switch (column) {
-    case 0:
-        return r.date;
-    case 1:
-        return r.kind;
-    case 2:
-        return r.income_category;
-    case 3:
-        return r.expense_category;
-    case 4:
-        return number_text(r.income);
-    case 5:
-        return number_text(r.expense);
-    case 6:
-        return r.balance ? number_text(*r.balance) : QString();
-    case 7:
-        return r.note;
-    case 8:
-        return r.card;
-    case 9:
-        return r.operator_name;
-    case 10:
-        return QString::number(r.id);
-    case 11:
-        return r.bank;
-    default:
+    if (column < 0 || column >= column_count) {
         return {};
+    }
+    const record_rows& records = m_rows.records;
+    const int field = m_rows.fields[static_cast<std::size_t>(column)];
+    switch (column) {
+    case 4:
+    case 5:
+        return number_text(records.real(index, field));
+    case 6: {
+        const auto row = static_cast<std::size_t>(index);
+        if (row >= m_rows.balances.size() || !m_rows.balances[row]) {
+            return {};
+        }
+        return number_text(*m_rows.balances[row]);
+    }
+    case 10:
+        return QString::number(records.integer(index, field));
+    default:
+        return records.text(index, field);
     }
 }
 
@@ -91,7 +83,7 @@ void ledger_grid_model::set_data_alignment(Qt::Alignment alignment) {
         return;
     }
     m_data_alignment = alignment;
-    if (!m_rows.empty()) {
+    if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, column_count - 1),
                          {Qt::TextAlignmentRole});
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/record_rows.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
@@ -8,20 +10,15 @@
 
 namespace fenvara {
 
-// One row of the ledger grid as the fill wrote it.
-struct ledger_grid_row {
-    QString date;
-    QString kind;
-    QString income_category;
-    QString expense_category;
-    float income = 0.0f;
-    float expense = 0.0f;
-    std::optional<float> balance; // the running cash balance; none on card payment rows
-    QString note;
-    QString card;
-    QString operator_name;
-    qint64 id = 0;
-    QString bank;
+// The ledger grid's rows as the view's record set read them, kept as they are rather than copied
+// cell by cell, with the running balance of each row beside them.
+struct ledger_grid_rows {
+    record_rows records;
+    // The record field that each grid column shows (-1: none). The balance column shows the
+    // running balance, not a stored field.
+    std::array<int, 12> fields{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // One per row: the running cash balance; none on card payment rows.
+    std::vector<std::optional<float>> balances;
 };
 
 // The ledger grid's rows, formatted only when a cell is shown, so that a book of many years fills
@@ -41,8 +38,9 @@ public:
 
     QString title(int column) const { return m_titles.at(static_cast<std::size_t>(column)); }
     void set_title(int column, const QString& title);
-    void set_rows(std::vector<ledger_grid_row> rows);
-    const ledger_grid_row& row(int index) const { return m_rows[static_cast<std::size_t>(index)]; }
+    void set_rows(ledger_grid_rows rows);
+    // Lets the rows go before a new view is read, so that two books are never held at once.
+    void clear_rows() { set_rows({}); }
     // The text of a cell of data row `index` (0-based) as the grid shows it.
     QString cell_text(int index, int column) const;
 
@@ -51,7 +49,7 @@ public:
 
 private:
     std::array<QString, column_count> m_titles;
-    std::vector<ledger_grid_row> m_rows;
+    ledger_grid_rows m_rows;
     Qt::Alignment m_header_alignment = Qt::AlignCenter;
     Qt::Alignment m_data_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };

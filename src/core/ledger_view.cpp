@@ -33,54 +33,58 @@ void lay_out_columns(app_context& ctx) {
 }
 
 struct fill_result {
-    std::vector<ledger_grid_row> rows;
+    ledger_grid_rows rows;
     float income_total = 0.0f;
     float expense_total = 0.0f;
     float balance = 0.0f;
 };
 
+// The grid's columns in order, by the names of the view's fields; the balance column (6) is
+// worked out here, never read.
+const std::array<QString, ledger_grid_model::column_count> column_fields{QStringLiteral("日期"),
+                                                                         QStringLiteral("消费方式"),
+                                                                         QStringLiteral("收入科目"),
+                                                                         QStringLiteral("支出科目"),
+                                                                         QStringLiteral("收入"),
+                                                                         QStringLiteral("支出"),
+                                                                         QString(),
+                                                                         QStringLiteral("说明"),
+                                                                         QStringLiteral("卡号"),
+                                                                         QStringLiteral("操作员"),
+                                                                         QStringLiteral("编号"),
+                                                                         QStringLiteral("银行")};
+
+// Takes the view's rows over for the grid and works out the running balance and the totals.
 fill_result read_view(record_set& view) {
     fill_result result;
-    const int count = view.record_count();
-    result.rows.reserve(static_cast<std::size_t>(count));
-    const int date = view.field_index(QStringLiteral("日期"));
-    const int kind = view.field_index(QStringLiteral("消费方式"));
-    const int income_category = view.field_index(QStringLiteral("收入科目"));
-    const int expense_category = view.field_index(QStringLiteral("支出科目"));
-    const int income = view.field_index(QStringLiteral("收入"));
-    const int expense = view.field_index(QStringLiteral("支出"));
-    const int note = view.field_index(QStringLiteral("说明"));
-    const int card = view.field_index(QStringLiteral("卡号"));
-    const int operator_name = view.field_index(QStringLiteral("操作员"));
-    const int id = view.field_index(QStringLiteral("编号"));
-    const int bank = view.field_index(QStringLiteral("银行"));
-
-    view.move_first();
+    ledger_grid_rows& rows = result.rows;
+    for (std::size_t column = 0; column < column_fields.size(); ++column) {
+        rows.fields[column] =
+            column_fields[column].isEmpty() ? -1 : view.field_index(column_fields[column]);
+    }
+    const int kind = rows.fields[1];
+    const int income = rows.fields[4];
+    const int expense = rows.fields[5];
+    if (view.record_count() == 0) {
+        return result;
+    }
+    rows.records = view.take_rows();
+    const record_rows& records = rows.records;
+    const int count = records.row_count();
+    rows.balances.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        ledger_grid_row row;
-        row.date = view.read_text(date);
-        row.kind = view.read_text(kind);
-        row.income_category = view.read_text(income_category);
-        row.expense_category = view.read_text(expense_category);
-        row.income = view.read_real(income);
-        result.income_total += row.income;
-        row.expense = view.read_real(expense);
+        const float row_income = records.real(i, income);
+        result.income_total += row_income;
+        const float row_expense = records.real(i, expense);
         // A card payment leaves the cash untouched: its expense counts neither in the expense
         // total nor in the balance, and the row shows no balance.
-        if (row.kind != card_payment_kind) {
-            result.expense_total += row.expense;
+        if (records.text_view(i, kind) != card_payment_kind) {
+            result.expense_total += row_expense;
             // Each balance is the exact running sum taken to 2 decimals, never a sum of values
             // already rounded, so no error builds up from row to row.
             result.balance = to_2_decimals(result.income_total - result.expense_total);
-            row.balance = result.balance;
+            rows.balances[static_cast<std::size_t>(i)] = result.balance;
         }
-        row.note = view.read_text(note);
-        row.card = view.read_text(card);
-        row.operator_name = view.read_text(operator_name);
-        row.id = view.read_int(id);
-        row.bank = view.read_text(bank);
-        result.rows.push_back(std::move(row));
-        view.move_next();
     }
     return result;
 }
@@ -108,19 +112,31 @@ void place_cursor(app_context& ctx, int count) {
 
 } // namespace
 
+void release_ledger_rows(app_context& ctx) {
+    if (!ctx.login.grid_built && ctx.grid != nullptr) {
+        ctx.grid->rows().clear_rows();
+    }
+}
+
 void open_ledger_view(app_context& ctx, bool administrator) {
+    release_ledger_rows(ctx);
     const QString table = quote_identifier(ctx.login.tables.ledger);
-    const QString order = QStringLiteral(" ORDER BY [日期] ASC, [结余] DESC");
     if (!administrator) {
         ctx.记录集1.open(QStringLiteral("SELECT * FROM ") + table +
-                             QStringLiteral(" WHERE [操作员]=?") + order,
+                             QStringLiteral(" WHERE [操作员]=?"),
                          {ctx.login.operator_name});
     } else if (ctx.login.tables_mode == table_mode::shared) {
-        ctx.记录集1.open(QStringLiteral("SELECT * FROM ") + table + order);
+        ctx.记录集1.open(QStringLiteral("SELECT * FROM ") + table);
     } else {
         // The administrator owns no book in per-user table mode.
         ctx.记录集1.close();
+        return;
     }
+    // The view's order, by date and a day's larger net amounts first, is put on the rows once they
+    // are read: they are read in the table's own order, one pass as fast as the file allows, and
+    // come nearly in date order already, since people write their book day by day. Ordering them
+    // in the query would read the whole book through the date index, row by row.
+    ctx.记录集1.sort_rows({{QStringLiteral("日期"), false}, {QStringLiteral("结余"), true}});
 }
 
 void open_ledger_for_current_user(app_context& ctx) {
@@ -147,7 +163,7 @@ void fill_ledger_grid(app_context& ctx, bool default_view) {
     lay_out_columns(ctx);
 
     fill_result filled = read_view(view);
-    const int count = static_cast<int>(filled.rows.size());
+    const int count = filled.rows.records.row_count();
     grid.rows().set_rows(std::move(filled.rows));
     ctx.login.loaded_row_count = count;
     grid.rows().set_data_alignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -179,8 +195,8 @@ void fill_ledger_grid(app_context& ctx, bool default_view) {
 }
 
 void refresh_ledger(app_context& ctx) {
-    open_ledger_for_current_user(ctx);
     ctx.login.grid_built = false;
+    open_ledger_for_current_user(ctx);
     fill_ledger_grid(ctx, true);
 }
 

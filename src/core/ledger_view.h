@@ -9,6 +9,10 @@ struct app_context;
 inline constexpr int note_column = 7;
 inline constexpr int note_width_in_narrow_window = 175;
 
+// Lets the grid's rows go ahead of a view that the next fill will show in full (the grid is not
+// built), so that the old rows and the new are never held at once.
+void release_ledger_rows(app_context& ctx);
+
 // Opens the operator's default ledger view on the shared record set: the operator's rows by date,
 // a day's larger net amounts first; every operator's rows for the administrator in shared table
 // mode; nothing for the administrator in per-user table mode.

@@ -30,6 +30,12 @@ QString ledger_table_create_statement(const QString& table) {
                               "结余 REAL,卡号 varchar(20),操作员 varchar(10),银行 varchar(8)"));
 }
 
+QString ledger_index_statement(const QString& table) {
+    // The name holds a space, which no table name has, so it cannot take a table's name.
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 ([日期])")
+        .arg(quote_identifier(table + QStringLiteral(" 日期顺序")), quote_identifier(table));
+}
+
 QString cash_table_create_statement(const QString& table) {
     return create_statement(table, QStringLiteral("结余 REAL,操作员 varchar(10)"));
 }
@@ -124,6 +130,7 @@ void provision_user_tables(app_context& ctx) {
         const QString user_name = users.read_text(QStringLiteral("用户名"));
         const table_names tables = get_table_names_for_user(user_name, ctx.login.tables_mode);
         ensure_table(ctx, tables.ledger, ledger_table_create_statement(tables.ledger));
+        ctx.数据库连接1.execute(ledger_index_statement(tables.ledger));
         ensure_cash_row(ctx, tables.cash, user_name);
         ensure_table(ctx, tables.bank_movements,
                      bank_movement_table_create_statement(tables.bank_movements));

@@ -17,6 +17,12 @@ inline const QString user_table = QStringLiteral("用户表");
 // 10 characters a typed password may have.
 QString user_table_create_statement();
 QString ledger_table_create_statement(const QString& table);
+// The index that gives the ledger views their date order and their date conditions without
+// sorting or scanning the whole table: only the rows of one day are sorted by 结余. It holds 日期
+// alone, so rows of one date that a query orders by nothing else still come in the order they
+// were written. Made with the table, and for a table made before it at provisioning; no index ever
+// shows in the catalogue of tables.
+QString ledger_index_statement(const QString& table);
 QString cash_table_create_statement(const QString& table);
 QString bank_movement_table_create_statement(const QString& table);
 QString bank_card_table_create_statement(const QString& table);

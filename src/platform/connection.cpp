@@ -62,7 +62,10 @@ bool connection::open(const QString& path, const QString& password) {
         return fail(QStringLiteral("empty file"));
     }
     const QByteArray file = info.absoluteFilePath().toUtf8();
-    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection is used only by the thread that opened it (the program has no other), so
+    // SQLite need not lock it on every call: a large read makes millions of them.
+    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         fail(QStringLiteral("open"));
         close();
         return false;

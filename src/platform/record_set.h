@@ -1,11 +1,10 @@
 #pragma once
 
+#include "record_rows.h"
 #include "sql_value.h"
 
 #include <QString>
 #include <QStringList>
-#include <variant>
-#include <vector>
 
 namespace fenvara {
 
@@ -25,7 +24,7 @@ public:
     void close();
 
     bool is_open() const { return m_open; }
-    int record_count() const { return m_row_count; }
+    int record_count() const { return m_rows.row_count(); }
     int field_count() const { return static_cast<int>(m_fields.size()); }
     QString field_name(int index) const { return m_fields.value(index); }
     // -1 when the result has no such column.
@@ -33,27 +32,31 @@ public:
 
     void move_first() { m_row = 0; }
     void move_next() {
-        if (m_row < m_row_count) {
+        if (m_row < record_count()) {
             ++m_row;
         }
     }
 
-    QString read_text(int field) const;
+    QString read_text(int field) const { return m_rows.text(m_row, field); }
     QString read_text(const QString& field) const { return read_text(field_index(field)); }
-    float read_real(int field) const;
+    float read_real(int field) const { return m_rows.real(m_row, field); }
     float read_real(const QString& field) const { return read_real(field_index(field)); }
-    qint64 read_int(int field) const;
+    qint64 read_int(int field) const { return m_rows.integer(m_row, field); }
     qint64 read_int(const QString& field) const { return read_int(field_index(field)); }
 
-private:
-    using cell = std::variant<std::monostate, qint64, double, QString>;
-    const cell* current(int field) const;
+    // Puts the open rows in the order of the fields (see record_rows::sort); a field that is not
+    // there is passed over. The first row is then current.
+    void sort_rows(const std::vector<std::pair<QString, bool>>& fields_descending);
 
+    // Hands the rows over to a reader that keeps them (the ledger grid), so that they are held
+    // once; the record set is closed afterwards.
+    record_rows take_rows();
+
+private:
     connection* m_db = nullptr;
     bool m_open = false;
     QStringList m_fields;
-    std::vector<cell> m_cells; // row after row
-    int m_row_count = 0;
+    record_rows m_rows;
     int m_row = 0;
 };
 

@@ -103,9 +103,16 @@ int pack_file(const QString& file_path, const QString& archive_path) {
     if (data == nullptr) {
         return 0;
     }
-    if (zip_file_add(zip.get(), source.fileName().toUtf8().constData(), data,
-                     ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t entry = zip_file_add(zip.get(), source.fileName().toUtf8().constData(), data,
+                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (entry < 0) {
         zip_source_free(data);
+        return 0;
+    }
+    // An encrypted database does not compress: Deflate would only cost time, at the pack and at
+    // the unpack, for an archive no smaller.
+    if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(entry), ZIP_CM_STORE, 0) !=
+        0) {
         return 0;
     }
     if (zip_close(zip.get()) != 0) {

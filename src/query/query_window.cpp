@@ -346,6 +346,7 @@ query_conditions query_window::read_conditions() const {
 void query_window::run_combined_query() {
     const built_query query = build_combined_query(m_ctx.login.tables.ledger, read_conditions());
     m_ctx.login.grid_built = false;
+    release_ledger_rows(m_ctx);
     // Whether the query opened is not asked: one that failed fills the grid as an empty view.
     m_ctx.记录集1.open(query.statement, query.params);
     fill_ledger_grid(m_ctx, false);

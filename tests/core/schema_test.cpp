@@ -91,6 +91,70 @@ TEST(provisioning, a_missing_table_is_created_beside_a_cash_table_that_exists) {
     EXPECT_EQ(program.query(QStringLiteral("select count(*) from [现金表]"))[0][0], "1");
 }
 
+// --- the ledger views' index ------------------------------------------------------------------
+
+struct view_index_case {
+    const char* name;
+    bool per_user;
+    // The ledger table was made by an earlier version, without the index.
+    bool made_before;
+};
+
+void PrintTo(const view_index_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ledger_view_order : public ::testing::TestWithParam<view_index_case> {};
+
+// A view that sorts the whole table on every fill is what makes a large book slow: the order of
+// the default view and the date condition of the period views come from an index.
+TEST_P(ledger_view_order, comes_from_an_index_and_not_from_a_sort_of_the_table) {
+    const view_index_case& c = GetParam();
+    test_program program;
+    if (c.per_user) {
+        program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    }
+    start_with_users(program, {QStringLiteral("ann")}, QStringLiteral("ann"));
+    const QString table = c.per_user ? QStringLiteral("[ann收支表]") : QStringLiteral("[收支表]");
+    if (c.made_before) {
+        ASSERT_TRUE(program.execute(QStringLiteral("drop table ") + table));
+        ASSERT_TRUE(program.execute(ledger_table_create_statement(
+            c.per_user ? QStringLiteral("ann收支表") : QStringLiteral("收支表"))));
+        provision_user_tables(program.ctx());
+    }
+
+    const QString order = QStringLiteral(" ORDER BY [日期] ASC, [结余] DESC");
+    const std::vector<std::pair<QString, sql_params>> views{
+        {QStringLiteral("SELECT * FROM %1 WHERE [操作员]=?").arg(table) + order,
+         {QStringLiteral("ann")}},
+        {QStringLiteral("SELECT * FROM %1 WHERE [操作员]=? AND [日期]>=?").arg(table) + order,
+         {QStringLiteral("ann"), QStringLiteral("2024-01-01")}},
+        {QStringLiteral("SELECT * FROM %1").arg(table) + order, {}}};
+    for (const auto& [statement, params] : views) {
+        QStringList plan;
+        for (const QStringList& step :
+             program.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, params)) {
+            plan << step.value(3);
+        }
+        // Only the rows of one day may need sorting.
+        EXPECT_FALSE(plan.join(u'\n').contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")))
+            << statement.toStdString() << ": " << plan.join(u'\n').toStdString();
+        EXPECT_TRUE(plan.join(u'\n').contains(QStringLiteral("INDEX")))
+            << statement.toStdString() << ": " << plan.join(u'\n').toStdString();
+    }
+    // The index is no table.
+    EXPECT_THAT(table_list(program),
+                UnorderedElementsAreArray(plain_tables(c.per_user ? QStringLiteral("ann") : "")
+                                          << QStringLiteral("用户表")));
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, ledger_view_order,
+                         ::testing::Values(view_index_case{"shared", false, false},
+                                           view_index_case{"per_user", true, false},
+                                           view_index_case{"shared_made_before", false, true},
+                                           view_index_case{"per_user_made_before", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(provisioning, the_table_names_of_a_user_follow_the_table_mode) {
     const table_names shared =
         get_table_names_for_user(QStringLiteral("li ming"), table_mode::shared);

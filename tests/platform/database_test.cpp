@@ -518,6 +518,162 @@ TEST_F(records, a_refused_query_leaves_nothing_of_the_previous_rows) {
     EXPECT_FALSE(detached.open(QStringLiteral("select 1")));
 }
 
+// Texts of every length, NULLs, empty texts, whole numbers and reals in one result, many rows
+// of it: the value each read gives depends on no other row.
+struct mixed_row {
+    sql_value text;
+    qint64 whole = 0;
+    float real = 0.0f;
+};
+
+mixed_row mixed_row_number(int i) {
+    mixed_row row;
+    if (i % 7 == 0) {
+        row.text = nullptr;
+    } else if (i % 7 == 1) {
+        row.text = QStringLiteral("");
+    } else if (i == 3000) {
+        // Longer than any block the texts are kept in.
+        row.text = QStringLiteral("长").repeated(1'200'000) + QString::number(i);
+    } else {
+        row.text = QStringLiteral("收支%1 ").arg(i).repeated(i % 13) + QStringLiteral("a");
+    }
+    row.whole = qint64{i} * 1'000'003 - 7;
+    row.real = static_cast<float>(i) / 4.0f;
+    return row;
+}
+
+QString expected_text(const mixed_row& row) {
+    const QString* text = std::get_if<QString>(&row.text);
+    return text != nullptr ? *text : QString();
+}
+
+TEST_F(records, every_row_of_a_large_result_reads_back_as_stored) {
+    constexpr int count = 6000;
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("create table [m] ([文] TEXT, [整] INTEGER, [实] REAL)")));
+    {
+        transaction all(db);
+        for (int i = 0; i < count; ++i) {
+            const mixed_row row = mixed_row_number(i);
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into [m] values (?,?,?)"),
+                                   {row.text, row.whole, real32{row.real}}));
+        }
+        ASSERT_TRUE(all.commit());
+    }
+    ASSERT_TRUE(rows.open(QStringLiteral("select [文],[整],[实] from [m] order by rowid")));
+    ASSERT_EQ(rows.record_count(), count);
+    rows.move_first();
+    for (int i = 0; i < count; ++i) {
+        const mixed_row row = mixed_row_number(i);
+        ASSERT_EQ(rows.read_text(0), expected_text(row)) << "row " << i;
+        ASSERT_EQ(rows.read_int(1), row.whole) << "row " << i;
+        ASSERT_EQ(rows.read_text(1), QString::number(row.whole)) << "row " << i;
+        ASSERT_EQ(rows.read_real(2), row.real) << "row " << i;
+        rows.move_next();
+    }
+
+    // Rows handed over read the same, and the record set is left closed.
+    const record_rows taken = rows.take_rows();
+    EXPECT_FALSE(rows.is_open());
+    EXPECT_EQ(rows.record_count(), 0);
+    ASSERT_EQ(taken.row_count(), count);
+    for (const int i : {0, 1, 63, 64, 65, 4159, 4160, 3000, count - 1}) {
+        const mixed_row row = mixed_row_number(i);
+        EXPECT_EQ(taken.text(i, 0), expected_text(row)) << "row " << i;
+        EXPECT_EQ(taken.text_view(i, 0), expected_text(row)) << "row " << i;
+        EXPECT_EQ(taken.integer(i, 1), row.whole) << "row " << i;
+        EXPECT_EQ(taken.real(i, 2), row.real) << "row " << i;
+    }
+    EXPECT_EQ(taken.text(count, 0), "");
+    EXPECT_EQ(taken.integer(0, 3), 0);
+}
+
+// The order that sort_rows puts on the rows is the database's own ORDER BY, ties kept in the
+// order the rows were read: checked against the database on rows of every kind of value.
+struct sort_case {
+    const char* name;
+    // The row written at each place, from its place: nearly in order, or far from it.
+    int (*key_of)(int place, int count);
+};
+
+void PrintTo(const sort_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class sorted_rows : public records, public ::testing::WithParamInterface<sort_case> {};
+
+TEST_P(sorted_rows, come_in_the_order_the_database_gives_them) {
+    constexpr int count = 3000;
+    ASSERT_TRUE(db.execute(QStringLiteral("create table [s] ([日] varchar(10), [额] REAL)")));
+    {
+        transaction all(db);
+        for (int place = 0; place < count; ++place) {
+            const int key = GetParam().key_of(place, count);
+            sql_value day = QStringLiteral("2024-%1").arg(key / 10, 4, 10, QChar(u'0'));
+            if (key % 97 == 0) {
+                day = nullptr;
+            } else if (key % 89 == 0) {
+                day = QStringLiteral("𝄞") + QString::number(key % 3); // beyond the first plane
+            } else if (key % 83 == 0) {
+                day = QStringLiteral("\uFF10");
+            } else if (key % 79 == 0) {
+                day = qint64{key % 5};
+            }
+            sql_value amount = real32{static_cast<float>((key * 37) % 11) - 5.0f};
+            if (key % 13 == 0) {
+                amount = nullptr;
+            } else if (key % 17 == 0) {
+                amount = QStringLiteral("无");
+            } else if (key % 19 == 0) {
+                amount = qint64{key % 7};
+            }
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into [s] values (?,?)"), {day, amount}));
+        }
+        ASSERT_TRUE(all.commit());
+    }
+    const auto read_all = [&](const QString& query, bool sort) {
+        std::vector<QStringList> read;
+        EXPECT_TRUE(rows.open(query));
+        if (sort) {
+            rows.sort_rows({{QStringLiteral("日"), false}, {QStringLiteral("额"), true}});
+        }
+        rows.move_first();
+        for (int i = 0; i < rows.record_count(); ++i) {
+            read.push_back({rows.read_text(0), rows.read_text(1), rows.read_text(2)});
+            rows.move_next();
+        }
+        return read;
+    };
+    const std::vector<QStringList> expected = read_all(
+        QStringLiteral("select [日],[额],rowid from [s] order by [日] asc, [额] desc, rowid asc"),
+        false);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(read_all(QStringLiteral("select [日],[额],rowid from [s]"), true), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, sorted_rows,
+                         ::testing::Values(sort_case{"nearly_in_order",
+                                                     [](int place, int) {
+                                                         return place;
+                                                     }},
+                                           sort_case{"shuffled_within_days",
+                                                     [](int place, int) {
+                                                         return place - place % 10 +
+                                                                (place * 7) % 10;
+                                                     }},
+                                           sort_case{"backwards",
+                                                     [](int place, int count) {
+                                                         return count - place;
+                                                     }},
+                                           sort_case{"a_late_entry_now_and_then",
+                                                     [](int place, int count) {
+                                                         return place % 50 == 49
+                                                                    ? (place * 31) % count
+                                                                    : place;
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct amount_case {
     float value;
     const char* text;

@@ -149,6 +149,33 @@ INSTANTIATE_TEST_SUITE_P(
                                   QByteArray("收支").repeated(1000)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+zip_int32_t entry_method(const QString& path, const char* name) {
+    int error = 0;
+    archive_handle archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!archive || zip_stat(archive.get(), name, 0, &stat) != 0) {
+        ADD_FAILURE() << "no entry " << name << " in " << path.toStdString();
+        return -1;
+    }
+    return stat.comp_method;
+}
+
+TEST_F(zip_archive, pack_stores_the_file_without_compression) {
+    // Even text that would compress well: the database is encrypted and never does.
+    write_bytes(path(QStringLiteral("Tolvik.mdb")), QByteArray("收支").repeated(5000));
+    ASSERT_EQ(pack_file(path(QStringLiteral("Tolvik.mdb")), path(QStringLiteral("Tolvik.fv"))), 1);
+    EXPECT_EQ(entry_method(path(QStringLiteral("Tolvik.fv")), "Tolvik.mdb"), ZIP_CM_STORE);
+}
+
+TEST_F(zip_archive, a_deflated_archive_of_an_earlier_version_still_unpacks) {
+    const QByteArray content = QByteArray("收支表 2011-01-01 ").repeated(4000);
+    write_archive(path(QStringLiteral("Tolvik.fv")), {{"Tolvik.mdb", content}}, ZIP_CM_DEFLATE);
+    ASSERT_EQ(entry_method(path(QStringLiteral("Tolvik.fv")), "Tolvik.mdb"), ZIP_CM_DEFLATE);
+    ASSERT_EQ(unpack_archive(path(QStringLiteral("Tolvik.fv")), path(QStringLiteral("out"))), 1);
+    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), content);
+}
+
 TEST_F(zip_archive, unpack_replaces_an_existing_file_and_leaves_no_temporary_files) {
     write_bytes(path(QStringLiteral("backup/Tolvik.mdb")), "the backed-up book");
     ASSERT_EQ(

@@ -1,0 +1,303 @@
+#include "record_rows.h"
+
+#include "number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fenvara {
+
+namespace {
+
+// The first block of cells is small, since most results are a row or a few; every later block
+// takes a fixed number of rows.
+constexpr int first_block_rows = 64;
+constexpr int later_block_rows = 4096;
+constexpr qsizetype first_text_block = 4096;
+constexpr qsizetype largest_text_block = qsizetype{1} << 20;
+
+struct block_position {
+    std::size_t block;
+    std::size_t row;
+};
+
+block_position position_of(int row) {
+    if (row < first_block_rows) {
+        return {0, static_cast<std::size_t>(row)};
+    }
+    const int later = row - first_block_rows;
+    return {1 + static_cast<std::size_t>(later / later_block_rows),
+            static_cast<std::size_t>(later % later_block_rows)};
+}
+
+} // namespace
+
+void record_rows::begin_row() {
+    ++m_row_count;
+    if (m_field_count <= 0) {
+        return;
+    }
+    const block_position at = position_of(m_row_count - 1);
+    const auto fields = static_cast<std::size_t>(m_field_count);
+    if (at.row == 0) {
+        const int rows = at.block == 0 ? first_block_rows : later_block_rows;
+        m_cell_blocks.push_back(
+            std::make_unique_for_overwrite<cell[]>(static_cast<std::size_t>(rows) * fields));
+    }
+    m_next_cell = &m_cell_blocks.back()[at.row * fields];
+}
+
+record_rows::cell& record_rows::next_cell() {
+    return *m_next_cell++;
+}
+
+void record_rows::append_null() {
+    cell& c = next_cell();
+    c.type = kind::null;
+    c.length = 0;
+}
+
+void record_rows::append_integer(qint64 value) {
+    cell& c = next_cell();
+    c.type = kind::integer;
+    c.value.integer = value;
+}
+
+void record_rows::append_real(double value) {
+    cell& c = next_cell();
+    c.type = kind::real;
+    c.value.real = value;
+}
+
+char16_t* record_rows::text_room(qsizetype characters) {
+    if (m_text_left < characters) {
+        // Blocks double from a small first one, up to a fixed size; a longer text gets its own.
+        const std::size_t doublings = std::min<std::size_t>(m_text_blocks.size(), 8);
+        const qsizetype grown = std::min(largest_text_block, first_text_block << doublings);
+        const qsizetype size = std::max(grown, characters);
+        m_text_blocks.push_back(
+            std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(size)));
+        m_text_end = m_text_blocks.back().get();
+        m_text_left = size;
+    }
+    return m_text_end;
+}
+
+void record_rows::append_utf8(const char* text, qsizetype bytes) {
+    cell& c = next_cell();
+    c.type = kind::text;
+    c.length = 0;
+    c.value.text = nullptr;
+    if (bytes <= 0 || text == nullptr) {
+        return;
+    }
+    // A UTF-8 text never has more UTF-16 units than bytes.
+    char16_t* const start = text_room(bytes);
+    qsizetype used = 0;
+    // Dates, card numbers and amounts are plain ASCII: widened in place, byte by byte.
+    while (used < bytes && static_cast<unsigned char>(text[used]) < 0x80) {
+        start[used] = static_cast<char16_t>(text[used]);
+        ++used;
+    }
+    if (used < bytes) {
+        const QChar* const end = m_decoder.appendToBuffer(
+            reinterpret_cast<QChar*>(start + used), QByteArrayView(text + used, bytes - used));
+        used = end - reinterpret_cast<const QChar*>(start);
+    }
+    m_text_end += used;
+    m_text_left -= used;
+    c.value.text = start;
+    c.length = static_cast<std::uint32_t>(used);
+}
+
+const record_rows::cell& record_rows::stored(int stored_row, int field) const {
+    const block_position at = position_of(stored_row);
+    return m_cell_blocks[at.block][at.row * static_cast<std::size_t>(m_field_count) +
+                                   static_cast<std::size_t>(field)];
+}
+
+const record_rows::cell* record_rows::find(int row, int field) const {
+    if (row < 0 || row >= m_row_count || field < 0 || field >= m_field_count) {
+        return nullptr;
+    }
+    return &stored(m_order.empty() ? row : m_order[static_cast<std::size_t>(row)], field);
+}
+
+namespace {
+
+// Texts compare by character code, as the database's byte order of UTF-8 does: a surrogate pair
+// stands above every single unit.
+int compare_code_points(QStringView left, QStringView right) {
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t a = left[i].unicode();
+        const char16_t b = right[i].unicode();
+        if (a == b) {
+            continue;
+        }
+        const auto rank = [](char16_t unit) {
+            return unit >= 0xD800 && unit < 0xE000 ? static_cast<char32_t>(unit) + 0x10000
+                                                   : static_cast<char32_t>(unit);
+        };
+        return rank(a) < rank(b) ? -1 : 1;
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
+}
+
+} // namespace
+
+bool record_rows::before(std::span<const sort_key> keys, int left, int right) const {
+    for (const sort_key& key : keys) {
+        if (key.field < 0 || key.field >= m_field_count) {
+            continue;
+        }
+        const cell& a = stored(left, key.field);
+        const cell& b = stored(right, key.field);
+        const auto type_rank = [](const cell& c) {
+            return c.type == kind::null ? 0 : (c.type == kind::text ? 2 : 1);
+        };
+        int order = type_rank(a) - type_rank(b);
+        if (order == 0 && a.type != kind::null) {
+            if (a.type == kind::text) {
+                order = compare_code_points({a.value.text, static_cast<qsizetype>(a.length)},
+                                            {b.value.text, static_cast<qsizetype>(b.length)});
+            } else if (a.type == kind::integer && b.type == kind::integer) {
+                order =
+                    a.value.integer < b.value.integer ? -1 : (a.value.integer > b.value.integer);
+            } else {
+                const double x =
+                    a.type == kind::integer ? static_cast<double>(a.value.integer) : a.value.real;
+                const double y =
+                    b.type == kind::integer ? static_cast<double>(b.value.integer) : b.value.real;
+                order = x < y ? -1 : (x > y ? 1 : 0);
+            }
+        }
+        if (order != 0) {
+            return key.descending ? order > 0 : order < 0;
+        }
+    }
+    return false;
+}
+
+void record_rows::sort(const std::vector<sort_key>& keys) {
+    std::vector<int> order(static_cast<std::size_t>(m_row_count));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = m_order.empty() ? static_cast<int>(i) : m_order[i];
+    }
+    if (keys.empty()) {
+        return;
+    }
+    const std::span<const sort_key> all(keys);
+    const std::span<const sort_key> first = all.first(1);
+    const std::span<const sort_key> rest = all.subspan(1);
+    // A stable insertion sort by the first key: rows that stand only a few places from their own
+    // cost a few steps each. Past a budget of steps the rows are far from their order, and a merge
+    // sort by every key takes over. Rows that tie keep their order either way: the insertion sort
+    // moves a row only past rows that come strictly after it.
+    const std::size_t budget = 16 * order.size() + 64;
+    std::size_t steps = 0;
+    bool within_budget = true;
+    for (std::size_t i = 1; i < order.size() && within_budget; ++i) {
+        const int moving = order[i];
+        std::size_t at = i;
+        while (at > 0 && before(first, moving, order[at - 1])) {
+            order[at] = order[at - 1];
+            --at;
+            if (++steps > budget) {
+                within_budget = false;
+                break;
+            }
+        }
+        order[at] = moving;
+    }
+    if (!within_budget) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int left, int right) { return before(all, left, right); });
+    } else if (!rest.empty()) {
+        // In order of the first key: each run of rows that share it is put in order of the rest.
+        const auto by_rest = [&](int left, int right) {
+            return before(rest, left, right);
+        };
+        auto run = order.begin();
+        while (run != order.end()) {
+            auto run_end = run + 1;
+            while (run_end != order.end() && !before(first, *run, *run_end)) {
+                ++run_end;
+            }
+            if (run_end - run > 1) {
+                std::stable_sort(run, run_end, by_rest);
+            }
+            run = run_end;
+        }
+    }
+    m_order = std::move(order);
+}
+
+QString record_rows::text(int row, int field) const {
+    const cell* c = find(row, field);
+    if (c == nullptr) {
+        return {};
+    }
+    switch (c->type) {
+    case kind::text:
+        return QString(reinterpret_cast<const QChar*>(c->value.text), c->length);
+    case kind::integer:
+        return QString::number(c->value.integer);
+    case kind::real:
+        return number_text(c->value.real);
+    case kind::null:
+        break;
+    }
+    return {};
+}
+
+QStringView record_rows::text_view(int row, int field) const {
+    const cell* c = find(row, field);
+    if (c == nullptr || c->type != kind::text) {
+        return {};
+    }
+    return {c->value.text, static_cast<qsizetype>(c->length)};
+}
+
+float record_rows::real(int row, int field) const {
+    const cell* c = find(row, field);
+    float number = 0.0f;
+    if (c == nullptr) {
+        return number;
+    }
+    switch (c->type) {
+    case kind::real:
+        number = static_cast<float>(c->value.real);
+        break;
+    case kind::integer:
+        number = static_cast<float>(c->value.integer);
+        break;
+    case kind::text:
+        number = QStringView(c->value.text, c->length).toFloat();
+        break;
+    case kind::null:
+        break;
+    }
+    // A stored infinity, or a real too large for 32 bits, must not run into a balance.
+    return std::isfinite(number) ? number : 0.0f;
+}
+
+qint64 record_rows::integer(int row, int field) const {
+    const cell* c = find(row, field);
+    if (c == nullptr) {
+        return 0;
+    }
+    switch (c->type) {
+    case kind::integer:
+        return c->value.integer;
+    case kind::real:
+        return static_cast<qint64>(c->value.real);
+    case kind::text:
+        return QStringView(c->value.text, c->length).toLongLong();
+    case kind::null:
+        break;
+    }
+    return 0;
+}
+
+} // namespace fenvara
