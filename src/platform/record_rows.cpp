@@ -144,6 +144,24 @@ int compare_code_points(QStringView left, QStringView right) {
     return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
 }
 
+// A whole number against a real, exactly: the nearest real to a large whole number may equal a
+// real that the number itself is not.
+int compare_whole_with_real(qint64 whole, double real) {
+    constexpr double two_to_63 = 9223372036854775808.0;
+    if (real < -two_to_63) {
+        return 1;
+    }
+    if (real >= two_to_63) {
+        return -1;
+    }
+    const auto truncated = static_cast<qint64>(real);
+    if (whole != truncated) {
+        return whole < truncated ? -1 : 1;
+    }
+    const auto widened = static_cast<double>(whole);
+    return widened < real ? -1 : (widened > real ? 1 : 0);
+}
+
 } // namespace
 
 bool record_rows::before(std::span<const sort_key> keys, int left, int right) const {
@@ -164,12 +182,12 @@ bool record_rows::before(std::span<const sort_key> keys, int left, int right) co
             } else if (a.type == kind::integer && b.type == kind::integer) {
                 order =
                     a.value.integer < b.value.integer ? -1 : (a.value.integer > b.value.integer);
+            } else if (a.type == kind::integer) {
+                order = compare_whole_with_real(a.value.integer, b.value.real);
+            } else if (b.type == kind::integer) {
+                order = -compare_whole_with_real(b.value.integer, a.value.real);
             } else {
-                const double x =
-                    a.type == kind::integer ? static_cast<double>(a.value.integer) : a.value.real;
-                const double y =
-                    b.type == kind::integer ? static_cast<double>(b.value.integer) : b.value.real;
-                order = x < y ? -1 : (x > y ? 1 : 0);
+                order = a.value.real < b.value.real ? -1 : (a.value.real > b.value.real);
             }
         }
         if (order != 0) {

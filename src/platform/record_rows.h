@@ -75,7 +75,10 @@ private:
 
     int m_field_count = 0;
     int m_row_count = 0;
-    QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    // A U+FEFF at the start of what the decoder is given is a character of the text, never a byte
+    // order mark to drop: the decoder sees each text from its first character that is not ASCII.
+    QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                         QStringConverter::Flag::ConvertInitialBom};
     std::vector<std::unique_ptr<cell[]>> m_cell_blocks;
     cell* m_next_cell = nullptr;
     std::vector<std::unique_ptr<char16_t[]>> m_text_blocks;
