@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fenvara {
 
@@ -31,6 +32,35 @@ block_position position_of(int row) {
 }
 
 } // namespace
+
+record_rows::record_rows(record_rows&& other) noexcept
+    : m_field_count(std::exchange(other.m_field_count, 0)),
+      m_row_count(std::exchange(other.m_row_count, 0)), m_decoder(std::move(other.m_decoder)),
+      m_cell_blocks(std::move(other.m_cell_blocks)),
+      m_next_cell(std::exchange(other.m_next_cell, nullptr)),
+      m_text_blocks(std::move(other.m_text_blocks)),
+      m_text_end(std::exchange(other.m_text_end, nullptr)),
+      m_text_left(std::exchange(other.m_text_left, 0)), m_order(std::move(other.m_order)) {
+    other.m_cell_blocks.clear();
+    other.m_text_blocks.clear();
+    other.m_order.clear();
+}
+
+record_rows& record_rows::operator=(record_rows&& other) noexcept {
+    if (this != &other) {
+        record_rows taken(std::move(other));
+        std::swap(m_field_count, taken.m_field_count);
+        std::swap(m_row_count, taken.m_row_count);
+        std::swap(m_decoder, taken.m_decoder);
+        std::swap(m_cell_blocks, taken.m_cell_blocks);
+        std::swap(m_next_cell, taken.m_next_cell);
+        std::swap(m_text_blocks, taken.m_text_blocks);
+        std::swap(m_text_end, taken.m_text_end);
+        std::swap(m_text_left, taken.m_text_left);
+        std::swap(m_order, taken.m_order);
+    }
+    return *this;
+}
 
 void record_rows::begin_row() {
     ++m_row_count;

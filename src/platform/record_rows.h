@@ -20,8 +20,9 @@ namespace fenvara {
 class record_rows {
 public:
     record_rows() = default;
-    record_rows(record_rows&&) noexcept = default;
-    record_rows& operator=(record_rows&&) noexcept = default;
+    // A record_rows moved from holds no rows: its counts go with the cells they count.
+    record_rows(record_rows&& other) noexcept;
+    record_rows& operator=(record_rows&& other) noexcept;
     record_rows(const record_rows&) = delete;
     record_rows& operator=(const record_rows&) = delete;
 

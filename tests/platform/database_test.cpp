@@ -574,7 +574,7 @@ TEST_F(records, every_row_of_a_large_result_reads_back_as_stored) {
     }
 
     // Rows handed over read the same, and the record set is left closed.
-    const record_rows taken = rows.take_rows();
+    record_rows taken = rows.take_rows();
     EXPECT_FALSE(rows.is_open());
     EXPECT_EQ(rows.record_count(), 0);
     ASSERT_EQ(taken.row_count(), count);
@@ -587,6 +587,22 @@ TEST_F(records, every_row_of_a_large_result_reads_back_as_stored) {
     }
     EXPECT_EQ(taken.text(count, 0), "");
     EXPECT_EQ(taken.integer(0, 3), 0);
+
+    // Handed on once more, as the grid takes them: every cell goes along and nothing stays behind
+    // that would read the cells now held elsewhere.
+    record_rows passed_on = std::move(taken);
+    record_rows held;
+    held = std::move(passed_on);
+    for (const record_rows* left : {&taken, &passed_on}) {
+        EXPECT_EQ(left->row_count(), 0);
+        EXPECT_EQ(left->field_count(), 0);
+        EXPECT_EQ(left->text(0, 0), "");
+        EXPECT_EQ(left->integer(count - 1, 1), 0);
+    }
+    ASSERT_EQ(held.row_count(), count);
+    for (const int i : {0, 64, 3000, count - 1}) {
+        EXPECT_EQ(held.text(i, 0), expected_text(mixed_row_number(i))) << "row " << i;
+    }
 }
 
 // The order that sort_rows puts on the rows is the database's own ORDER BY, ties kept in the
