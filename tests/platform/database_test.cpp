@@ -747,6 +747,20 @@ INSTANTIATE_TEST_SUITE_P(
         stored_text_case{"long", QStringLiteral("a").repeated(5000) + QStringLiteral("\uFEFF")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text that another program wrote as no valid UTF-8 reads with replacement characters, and its
+// decoding stays within the room its bytes were given, also at the very end of a block.
+TEST_F(records, texts_that_are_no_valid_utf8_read_with_replacement_characters) {
+    const QByteArray filler = QByteArray("a").repeated(5000);
+    for (const QByteArray& bytes :
+         {filler + "\x80", filler + "\xE4\xB8", QByteArray("\xFF\xFE"),
+          QByteArray("\xE4\xB8\xAD\xF0\x9D"), QByteArray("\xED\xA0\x80")}) {
+        ASSERT_TRUE(rows.open(QStringLiteral("select cast(x'%1' as text) as [文]")
+                                  .arg(QString::fromLatin1(bytes.toHex()))));
+        ASSERT_EQ(rows.record_count(), 1);
+        EXPECT_EQ(rows.read_text(0), QString::fromUtf8(bytes)) << bytes.toHex().right(12).data();
+    }
+}
+
 // Numbers that a 64-bit real cannot tell apart from a whole number next to them: the database
 // compares a whole number and a real exactly.
 TEST_F(records, sorted_whole_numbers_and_reals_compare_exactly) {
