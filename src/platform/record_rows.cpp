@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fenvara {
 
@@ -31,6 +32,35 @@ block_position position_of(int row) {
 }
 
 } // namespace
+
+record_rows::record_rows(record_rows&& other) noexcept
+    : m_field_count(std::exchange(other.m_field_count, 0)),
+      m_row_count(std::exchange(other.m_row_count, 0)), m_decoder(std::move(other.m_decoder)),
+      m_cell_blocks(std::move(other.m_cell_blocks)),
+      m_next_cell(std::exchange(other.m_next_cell, nullptr)),
+      m_text_blocks(std::move(other.m_text_blocks)),
+      m_text_end(std::exchange(other.m_text_end, nullptr)),
+      m_text_left(std::exchange(other.m_text_left, 0)), m_order(std::move(other.m_order)) {
+    other.m_cell_blocks.clear();
+    other.m_text_blocks.clear();
+    other.m_order.clear();
+}
+
+record_rows& record_rows::operator=(record_rows&& other) noexcept {
+    if (this != &other) {
+        record_rows taken(std::move(other));
+        std::swap(m_field_count, taken.m_field_count);
+        std::swap(m_row_count, taken.m_row_count);
+        std::swap(m_decoder, taken.m_decoder);
+        std::swap(m_cell_blocks, taken.m_cell_blocks);
+        std::swap(m_next_cell, taken.m_next_cell);
+        std::swap(m_text_blocks, taken.m_text_blocks);
+        std::swap(m_text_end, taken.m_text_end);
+        std::swap(m_text_left, taken.m_text_left);
+        std::swap(m_order, taken.m_order);
+    }
+    return *this;
+}
 
 void record_rows::begin_row() {
     ++m_row_count;
@@ -144,6 +174,24 @@ int compare_code_points(QStringView left, QStringView right) {
     return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
 }
 
+// A whole number against a real, exactly: the nearest real to a large whole number may equal a
+// real that the number itself is not.
+int compare_whole_with_real(qint64 whole, double real) {
+    constexpr double two_to_63 = 9223372036854775808.0;
+    if (real < -two_to_63) {
+        return 1;
+    }
+    if (real >= two_to_63) {
+        return -1;
+    }
+    const auto truncated = static_cast<qint64>(real);
+    if (whole != truncated) {
+        return whole < truncated ? -1 : 1;
+    }
+    const auto widened = static_cast<double>(whole);
+    return widened < real ? -1 : (widened > real ? 1 : 0);
+}
+
 } // namespace
 
 bool record_rows::before(std::span<const sort_key> keys, int left, int right) const {
@@ -164,12 +212,12 @@ bool record_rows::before(std::span<const sort_key> keys, int left, int right) co
             } else if (a.type == kind::integer && b.type == kind::integer) {
                 order =
                     a.value.integer < b.value.integer ? -1 : (a.value.integer > b.value.integer);
+            } else if (a.type == kind::integer) {
+                order = compare_whole_with_real(a.value.integer, b.value.real);
+            } else if (b.type == kind::integer) {
+                order = -compare_whole_with_real(b.value.integer, a.value.real);
             } else {
-                const double x =
-                    a.type == kind::integer ? static_cast<double>(a.value.integer) : a.value.real;
-                const double y =
-                    b.type == kind::integer ? static_cast<double>(b.value.integer) : b.value.real;
-                order = x < y ? -1 : (x > y ? 1 : 0);
+                order = a.value.real < b.value.real ? -1 : (a.value.real > b.value.real);
             }
         }
         if (order != 0) {

@@ -20,8 +20,9 @@ namespace fenvara {
 class record_rows {
 public:
     record_rows() = default;
-    record_rows(record_rows&&) noexcept = default;
-    record_rows& operator=(record_rows&&) noexcept = default;
+    // A record_rows moved from holds no rows: its counts go with the cells they count.
+    record_rows(record_rows&& other) noexcept;
+    record_rows& operator=(record_rows&& other) noexcept;
     record_rows(const record_rows&) = delete;
     record_rows& operator=(const record_rows&) = delete;
 
@@ -75,7 +76,10 @@ private:
 
     int m_field_count = 0;
     int m_row_count = 0;
-    QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    // A U+FEFF at the start of what the decoder is given is a character of the text, never a byte
+    // order mark to drop: the decoder sees each text from its first character that is not ASCII.
+    QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                         QStringConverter::Flag::ConvertInitialBom};
     std::vector<std::unique_ptr<cell[]>> m_cell_blocks;
     cell* m_next_cell = nullptr;
     std::vector<std::unique_ptr<char16_t[]>> m_text_blocks;

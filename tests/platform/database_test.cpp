@@ -574,7 +574,7 @@ TEST_F(records, every_row_of_a_large_result_reads_back_as_stored) {
     }
 
     // Rows handed over read the same, and the record set is left closed.
-    const record_rows taken = rows.take_rows();
+    record_rows taken = rows.take_rows();
     EXPECT_FALSE(rows.is_open());
     EXPECT_EQ(rows.record_count(), 0);
     ASSERT_EQ(taken.row_count(), count);
@@ -587,6 +587,22 @@ TEST_F(records, every_row_of_a_large_result_reads_back_as_stored) {
     }
     EXPECT_EQ(taken.text(count, 0), "");
     EXPECT_EQ(taken.integer(0, 3), 0);
+
+    // Handed on once more, as the grid takes them: every cell goes along and nothing stays behind
+    // that would read the cells now held elsewhere.
+    record_rows passed_on = std::move(taken);
+    record_rows held;
+    held = std::move(passed_on);
+    for (const record_rows* left : {&taken, &passed_on}) {
+        EXPECT_EQ(left->row_count(), 0);
+        EXPECT_EQ(left->field_count(), 0);
+        EXPECT_EQ(left->text(0, 0), "");
+        EXPECT_EQ(left->integer(count - 1, 1), 0);
+    }
+    ASSERT_EQ(held.row_count(), count);
+    for (const int i : {0, 64, 3000, count - 1}) {
+        EXPECT_EQ(held.text(i, 0), expected_text(mixed_row_number(i))) << "row " << i;
+    }
 }
 
 // The order that sort_rows puts on the rows is the database's own ORDER BY, ties kept in the
@@ -673,6 +689,102 @@ INSTANTIATE_TEST_SUITE_P(cases, sorted_rows,
                                                                     : place;
                                                      }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A zero width no-break space is a character like any other inside a text: it must not be taken
+// for a byte order mark and dropped, wherever it stands.
+struct stored_text_case {
+    const char* name;
+    QString text;
+};
+
+void PrintTo(const stored_text_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class stored_text : public records, public ::testing::WithParamInterface<stored_text_case> {};
+
+TEST_P(stored_text, reads_back_as_written_and_sorts_as_the_database_does) {
+    const QString& text = GetParam().text;
+    ASSERT_TRUE(db.execute(QStringLiteral("create table [t] ([文] TEXT)")));
+    // Beside texts that the one under test sorts among by its leading characters.
+    const QStringList written{text,
+                              QStringLiteral("2024-01-02"),
+                              QStringLiteral("a"),
+                              QStringLiteral("长"),
+                              QStringLiteral("\uFFFF"),
+                              QString()};
+    for (const QString& each : written) {
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into [t] values (?)"), {each}));
+    }
+    ASSERT_TRUE(rows.open(QStringLiteral("select [文] from [t] order by rowid")));
+    ASSERT_EQ(rows.record_count(), written.size());
+    EXPECT_EQ(rows.read_text(0), text);
+    const record_rows taken = rows.take_rows();
+    EXPECT_EQ(taken.text_view(0, 0), text);
+
+    EXPECT_EQ(rows_of(db, QStringLiteral("select [文] from [t] order by rowid"))[0].value(0), text);
+    const QStringList expected =
+        first_column(db, QStringLiteral("select [文] from [t] order by [文] asc, rowid asc"));
+    ASSERT_TRUE(rows.open(QStringLiteral("select [文] from [t]")));
+    rows.sort_rows({{QStringLiteral("文"), false}});
+    QStringList sorted;
+    for (int i = 0; i < rows.record_count(); ++i, rows.move_next()) {
+        sorted << rows.read_text(0);
+    }
+    EXPECT_EQ(sorted, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, stored_text,
+    ::testing::Values(
+        stored_text_case{"leading", QStringLiteral("\uFEFF2024-01-01")},
+        stored_text_case{"after_ascii", QStringLiteral("2024\uFEFF-01-01")},
+        stored_text_case{"after_chinese", QStringLiteral("说明\uFEFF")},
+        stored_text_case{"alone", QStringLiteral("\uFEFF")},
+        stored_text_case{"twice", QStringLiteral("\uFEFF\uFEFFa")},
+        stored_text_case{"beyond_the_first_plane", QStringLiteral("\U0001D11E\uFEFF")},
+        // Longer than the first block of texts, so that it fills a block of its own.
+        stored_text_case{"long", QStringLiteral("a").repeated(5000) + QStringLiteral("\uFEFF")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A text that another program wrote as no valid UTF-8 reads with replacement characters, and its
+// decoding stays within the room its bytes were given, also at the very end of a block.
+TEST_F(records, texts_that_are_no_valid_utf8_read_with_replacement_characters) {
+    const QByteArray filler = QByteArray("a").repeated(5000);
+    for (const QByteArray& bytes :
+         {filler + "\x80", filler + "\xE4\xB8", QByteArray("\xFF\xFE"),
+          QByteArray("\xE4\xB8\xAD\xF0\x9D"), QByteArray("\xED\xA0\x80")}) {
+        ASSERT_TRUE(rows.open(QStringLiteral("select cast(x'%1' as text) as [文]")
+                                  .arg(QString::fromLatin1(bytes.toHex()))));
+        ASSERT_EQ(rows.record_count(), 1);
+        EXPECT_EQ(rows.read_text(0), QString::fromUtf8(bytes)) << bytes.toHex().right(12).data();
+    }
+}
+
+// Numbers that a 64-bit real cannot tell apart from a whole number next to them: the database
+// compares a whole number and a real exactly.
+TEST_F(records, sorted_whole_numbers_and_reals_compare_exactly) {
+    ASSERT_TRUE(db.execute(QStringLiteral("create table [n] ([值])")));
+    // Written as the statement's own literals: whole numbers as integers, the others as reals.
+    for (const char* literal :
+         {"9007199254740993", "9007199254740992.0", "9007199254740992", "-9007199254740993",
+          "-9007199254740992.0", "9223372036854775807", "9223372036854775808.0",
+          "-9223372036854775808", "-9223372036854775808.0", "-1e300", "1e300", "3", "2.5"}) {
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into [n] values (%1)").arg(literal)));
+    }
+    for (const bool descending : {false, true}) {
+        const QStringList expected =
+            first_column(db, QStringLiteral("select rowid from [n] order by [值] %1, rowid asc")
+                                 .arg(descending ? QStringLiteral("desc") : QStringLiteral("asc")));
+        ASSERT_TRUE(rows.open(QStringLiteral("select rowid, [值] from [n]")));
+        rows.sort_rows({{QStringLiteral("值"), descending}});
+        QStringList sorted;
+        for (int i = 0; i < rows.record_count(); ++i, rows.move_next()) {
+            sorted << rows.read_text(0);
+        }
+        EXPECT_EQ(sorted, expected) << (descending ? "descending" : "ascending");
+    }
+}
 
 struct amount_case {
     float value;
