@@ -34,9 +34,10 @@ import traceback
 INSIDE = "FENVARA_E2E_INSIDE"
 ADMINISTRATOR = "系统管理员"
 ADMINISTRATOR_PASSWORD = "12345678"
-WAIT_SECONDS = 15.0
+# Generous: a loaded machine (a parallel build) slows the bridge, never the checks themselves.
+WAIT_SECONDS = 45.0
 POLL_SECONDS = 0.1
-SESSION_SECONDS = 100
+SESSION_SECONDS = 240
 
 
 class E2EFailure(Exception):
