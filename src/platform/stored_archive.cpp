@@ -12,6 +12,11 @@ namespace fenvara {
 
 namespace {
 
+// The signatures that open each record of the archive.
+constexpr std::uint32_t local_header_signature = 0x04034b50;
+constexpr std::uint32_t directory_entry_signature = 0x02014b50;
+constexpr std::uint32_t directory_end_signature = 0x06054b50;
+
 // Little-endian fields of the archive's headers.
 class header_bytes {
 public:
@@ -72,7 +77,12 @@ bool write_stored_archive(int fd, int source, const struct stat& info, const QBy
     const dos_time modified = dos_time_of(info.st_mtime);
 
     header_bytes local;
-    local.u32(0x04034b50).u16(version).u16(utf8_name).u16(0).u16(modified.time).u16(modified.date);
+    local.u32(local_header_signature)
+        .u16(version)
+        .u16(utf8_name)
+        .u16(0)
+        .u16(modified.time)
+        .u16(modified.date);
     const std::size_t checksum_at = local.bytes().size();
     local.u32(0).u32(size).u32(size).u16(static_cast<std::uint32_t>(name.size())).u16(0).text(name);
     if (!write_all(fd, local.bytes().data(), local.bytes().size())) {
@@ -110,7 +120,7 @@ bool write_stored_archive(int fd, int source, const struct stat& info, const QBy
 
     const std::uint32_t directory_at = static_cast<std::uint32_t>(local.bytes().size()) + size;
     header_bytes directory;
-    directory.u32(0x02014b50)
+    directory.u32(directory_entry_signature)
         .u16(made_on_unix)
         .u16(version)
         .u16(utf8_name)
@@ -129,7 +139,7 @@ bool write_stored_archive(int fd, int source, const struct stat& info, const QBy
         .u32(0)
         .text(name);
     const auto directory_size = static_cast<std::uint32_t>(directory.bytes().size());
-    directory.u32(0x06054b50)
+    directory.u32(directory_end_signature)
         .u16(0)
         .u16(0)
         .u16(1)
