@@ -509,6 +509,9 @@ int run_book(int rows, const QString& cache) {
         copy_times.push_back(copy_ms(pack_source, copy));
         synced_copy_times.push_back(synced_copy_ms(pack_source, copy));
         pack_times.push_back(elapsed_ms([&] { pack_file(pack_source, packed); }));
+        // As at a start, which unpacks only when the working database is missing, and as the copy,
+        // whose target is removed before it is timed: the unpack writes a file not there yet.
+        QFile::remove(QDir(unpacked).filePath(QFileInfo(pack_source).fileName()));
         unpack_times.push_back(elapsed_ms([&] { unpack_archive(packed, unpacked); }));
     }
     std::printf("archive %.0f KiB for a file of %.0f KiB\n",

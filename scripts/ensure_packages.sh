@@ -4,7 +4,7 @@
 fenvara_packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-translations-l10n
-    libsqlcipher-dev libzip-dev libsodium-dev
+    libsqlcipher-dev libzip-dev libdeflate-dev libsodium-dev
     libgtest-dev libgmock-dev poppler-utils
     fp-utils
     fonts-wqy-microhei

@@ -1,13 +1,18 @@
 #include "zip_archive.h"
 
+#include "stored_archive.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
@@ -73,6 +78,47 @@ QString file_behind(const QString& path) {
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
+struct file_descriptor {
+    explicit file_descriptor(int value) : fd(value) {}
+    file_descriptor(const file_descriptor&) = delete;
+    file_descriptor& operator=(const file_descriptor&) = delete;
+    ~file_descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int fd;
+};
+
+bool pack_with_libzip(const QString& source_path, const QByteArray& name, const QString& part) {
+    int error = 0;
+    archive_handle zip(
+        zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    if (!zip) {
+        return false;
+    }
+    zip_source_t* data =
+        zip_source_file(zip.get(), QFile::encodeName(source_path).constData(), 0, -1);
+    if (data == nullptr) {
+        return false;
+    }
+    const zip_int64_t entry =
+        zip_file_add(zip.get(), name.constData(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (entry < 0) {
+        zip_source_free(data);
+        return false;
+    }
+    if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(entry), ZIP_CM_STORE, 0) !=
+        0) {
+        return false;
+    }
+    if (zip_close(zip.get()) != 0) {
+        return false;
+    }
+    zip.release(); // zip_close freed it
+    return true;
+}
+
 struct extracted_entry {
     QString target;
     std::unique_ptr<QTemporaryFile> part;
@@ -90,35 +136,27 @@ int pack_file(const QString& file_path, const QString& archive_path) {
     if (!part.open()) {
         return 0;
     }
-    part.close();
-
-    int error = 0;
-    archive_handle zip(zip_open(QFile::encodeName(part.fileName()).constData(),
-                                ZIP_CREATE | ZIP_TRUNCATE, &error));
-    if (!zip) {
+    const QByteArray name = source.fileName().toUtf8();
+    const file_descriptor input(
+        ::open(QFile::encodeName(source.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (input.fd < 0 || ::fstat(input.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return 0;
     }
-    zip_source_t* data =
-        zip_source_file(zip.get(), QFile::encodeName(source.absoluteFilePath()).constData(), 0, -1);
-    if (data == nullptr) {
-        return 0;
+    if (fits_stored_archive(info, name)) {
+        // An encrypted database does not compress: Deflate would only cost time, at the pack and
+        // at the unpack, for an archive no smaller.
+        if (!write_stored_archive(part.handle(), input.fd, info, name)) {
+            return 0;
+        }
+        part.close();
+    } else {
+        // Past 4 GiB the archive needs the 64-bit extension, which libzip writes.
+        part.close();
+        if (!pack_with_libzip(source.absoluteFilePath(), name, part.fileName())) {
+            return 0;
+        }
     }
-    const zip_int64_t entry = zip_file_add(zip.get(), source.fileName().toUtf8().constData(), data,
-                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (entry < 0) {
-        zip_source_free(data);
-        return 0;
-    }
-    // An encrypted database does not compress: Deflate would only cost time, at the pack and at
-    // the unpack, for an archive no smaller.
-    if (zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(entry), ZIP_CM_STORE, 0) !=
-        0) {
-        return 0;
-    }
-    if (zip_close(zip.get()) != 0) {
-        return 0;
-    }
-    zip.release(); // zip_close freed it
     if (!replace_file(part.fileName(), archive.absoluteFilePath())) {
         return 0;
     }
@@ -164,20 +202,40 @@ int unpack_archive(const QString& archive_path, const QString& folder, QStringLi
         if (!root.mkpath(target_info.absolutePath())) {
             return 0;
         }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0) {
+            return 0;
+        }
+        // A stored entry is read as it lies and its checksum taken here, on large chunks; anything
+        // else (an archive deflated by an earlier version) is inflated and checked by libzip.
+        constexpr zip_uint64_t needed =
+            ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        const bool stored = (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_STORE &&
+                            stat.encryption_method == ZIP_EM_NONE;
         auto part = std::make_unique<QTemporaryFile>(part_file_template(target_info));
-        entry_handle entry(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
+        entry_handle entry(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i),
+                                           stored ? ZIP_FL_COMPRESSED : 0));
         if (!entry || !part->open()) {
             return 0;
         }
-        std::vector<char> buffer(1 << 16);
+        std::vector<char> buffer(copy_chunk);
+        std::uint32_t checksum = 0;
+        zip_uint64_t total = 0;
         zip_int64_t read = 0;
         while ((read = zip_fread(entry.get(), buffer.data(), buffer.size())) > 0) {
-            if (part->write(buffer.data(), read) != read) {
+            const auto size = static_cast<std::size_t>(read);
+            if (stored) {
+                checksum = libdeflate_crc32(checksum, buffer.data(), size);
+                total += size;
+            }
+            if (!write_all(part->handle(), buffer.data(), size)) {
                 return 0;
             }
         }
         // A damaged entry reports its failure on the read or on the close (checksum).
-        if (read < 0 || zip_fclose(entry.release()) != 0 || !part->flush()) {
+        if (read < 0 || zip_fclose(entry.release()) != 0 ||
+            (stored && (total != stat.size || checksum != stat.crc))) {
             return 0;
         }
         part->close();

@@ -168,6 +168,35 @@ TEST_F(zip_archive, pack_stores_the_file_without_compression) {
     EXPECT_EQ(entry_method(path(QStringLiteral("Tolvik.fv")), "Tolvik.mdb"), ZIP_CM_STORE);
 }
 
+// The archive is read back by libzip itself, which checks the layout and the entry's checksum:
+// sizes around the copy's chunk show a checksum or a length that misses the last or first chunk.
+class packed_size : public zip_archive, public ::testing::WithParamInterface<int> {};
+
+TEST_P(packed_size, reads_back_whole_and_checked_through_libzip) {
+    const QByteArray bytes = scrambled_bytes(GetParam());
+    write_bytes(path(QStringLiteral("Tolvik.mdb")), bytes);
+    ASSERT_EQ(pack_file(path(QStringLiteral("Tolvik.mdb")), path(QStringLiteral("Tolvik.fv"))), 1);
+
+    int error = 0;
+    archive_handle archive(
+        zip_open(QFile::encodeName(path(QStringLiteral("Tolvik.fv"))).constData(),
+                 ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    ASSERT_TRUE(archive) << error;
+    zip_file_t* entry = zip_fopen(archive.get(), "Tolvik.mdb", 0);
+    ASSERT_NE(entry, nullptr) << zip_strerror(archive.get());
+    QByteArray read(bytes.size() + 1, '\0');
+    const zip_int64_t got = zip_fread(entry, read.data(), static_cast<zip_uint64_t>(read.size()));
+    char more = 0;
+    EXPECT_EQ(zip_fread(entry, &more, 1), 0);
+    EXPECT_EQ(zip_fclose(entry), 0);
+    ASSERT_EQ(got, bytes.size());
+    EXPECT_EQ(read.left(bytes.size()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(sizes, packed_size,
+                         ::testing::Values(1, (1 << 20) - 1, 1 << 20, (1 << 20) + 1,
+                                           3 * (1 << 20) + 12345));
+
 TEST_F(zip_archive, a_deflated_archive_of_an_earlier_version_still_unpacks) {
     const QByteArray content = QByteArray("收支表 2011-01-01 ").repeated(4000);
     write_archive(path(QStringLiteral("Tolvik.fv")), {{"Tolvik.mdb", content}}, ZIP_CM_DEFLATE);
