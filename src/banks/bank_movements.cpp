@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <cmath>
+#include <optional>
 
 namespace fenvara {
 
@@ -32,6 +33,39 @@ const QString deposit_mirror_note = QStringLiteral("存入银行");
 const QString withdrawal_mirror_note = QStringLiteral("银行提现");
 
 } // namespace
+
+struct deposit_window::mirror_row {
+    QString date;
+    QString bank;
+    QString card;
+    QString note;
+    QString kind;
+    qint64 income = 0;
+    qint64 expense = 0;
+};
+
+// The 编号 of the first of the operator's ledger rows that mirrors a movement. The amounts are
+// compared by their cents, so a pair written as 32-bit reals still matches the movement read now.
+std::optional<qint64> deposit_window::find_mirror_row(const mirror_row& mirror) {
+    record_set& rows = m_ctx.记录集1;
+    rows.open(QStringLiteral("select [编号],[收入],[支出] from %1 where [日期]=? and [说明]=? and "
+                             "[消费方式]=? and [银行]=? and [卡号]=? and [操作员]=? "
+                             "order by [编号]")
+                  .arg(quote_identifier(m_ctx.login.tables.ledger)),
+              {mirror.date, mirror.note, mirror.kind, mirror.bank, mirror.card,
+               m_ctx.login.operator_name});
+    std::optional<qint64> found;
+    rows.move_first();
+    for (int i = 0; i < rows.record_count() && !found; ++i) {
+        if (read_cents(rows, QStringLiteral("收入")) == mirror.income &&
+            read_cents(rows, QStringLiteral("支出")) == mirror.expense) {
+            found = rows.read_int(QStringLiteral("编号"));
+        }
+        rows.move_next();
+    }
+    rows.close();
+    return found;
+}
 
 struct deposit_window::movement_action {
     movement_kind kind;
@@ -71,7 +105,6 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
     const QString card = remove_all_spaces(组合框_卡号->currentText());
     const QString deposit_type = remove_all_spaces(组合框_存款类别->currentText());
     const QString withdrawal_type = remove_all_spaces(组合框_取款类别->currentText());
-    const double amount = read_number(amount_box.text());
     if (bank.isEmpty()) {
         refuse(ui, QStringLiteral("请选择发生业务的银行名称？"), 组合框_银行);
         return;
@@ -80,13 +113,15 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
         refuse(ui, QStringLiteral("请选择发生业务的卡号号码？"), 组合框_卡号);
         return;
     }
-    // A negative deposit or withdrawal, however small, would move money past the balance tests;
-    // an initial value keeps any sign.
-    if (amount_box.text().isEmpty() ||
-        (action.kind != movement_kind::initial_value && amount < 0)) {
+    // The box is read here, on save, whatever set its text (a screen reader sets it past the
+    // box's validator). A negative deposit or withdrawal, however small, would move money past
+    // the balance tests; an initial value keeps any sign.
+    const std::optional<qint64> typed = amount_cents_from_text(amount_box.text());
+    if (!typed || (action.kind != movement_kind::initial_value && *typed < 0)) {
         refuse(ui, QStringLiteral("请输入要交易的现金数目！"), &amount_box);
         return;
     }
+    const qint64 amount = *typed;
     if (action.kind == movement_kind::deposit && deposit_type.isEmpty()) {
         refuse(ui, QStringLiteral("请选择存款的类别！"), 组合框_存款类别);
         return;
@@ -98,19 +133,27 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
     // Balances are compared in whole cents, as the book's save does.
     if (action.kind == movement_kind::deposit && deposit_type == from_cash) {
         record_set& sum = m_ctx.记录集1;
-        sum.open(QStringLiteral("select sum([结余]) AS [结余累计] from %1 where [操作员]=?")
+        sum.open(QStringLiteral("select [结余] from %1 where [操作员]=?")
                      .arg(quote_identifier(login.tables.cash)),
                  {login.operator_name});
-        const float cash = sum.read_real(QStringLiteral("结余累计"));
+        const std::optional<qint64> cash = sum_of_cents(sum, QStringLiteral("结余"));
         sum.close();
-        if (leaves_less_than_nothing(cash, -amount)) {
+        if (!cash) {
+            refuse(ui, amount_sum_out_of_range, &amount_box);
+            return;
+        }
+        if (leaves_less_than_nothing(*cash, -amount)) {
             refuse(ui, QStringLiteral("现金余额不足！"), &amount_box);
             return;
         }
     }
-    const float card_balance = fill_bank_movement_grid(card_movement_query(card));
+    const std::optional<qint64> card_balance = fill_bank_movement_grid(card_movement_query(card));
+    if (action.kind == movement_kind::withdrawal && !card_balance) {
+        amount_box.setFocus();
+        return;
+    }
     if (action.kind == movement_kind::withdrawal &&
-        leaves_less_than_nothing(card_balance, -amount)) {
+        leaves_less_than_nothing(*card_balance, -amount)) {
         refuse(ui, QStringLiteral("银行卡中的余额不足！"), &amount_box);
         return;
     }
@@ -121,7 +164,6 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
     }
 
     const QString date = format_date_ymd(日期框_存取款日期->date());
-    const auto value = static_cast<float>(amount);
     const bool deposit = action.kind != movement_kind::withdrawal;
     const QString type = action.kind == movement_kind::deposit      ? deposit_type
                          : action.kind == movement_kind::withdrawal ? withdrawal_type
@@ -136,18 +178,18 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
         db.execute(QStringLiteral("insert into %1 ([日期],[银行],[卡号],[存款],[取款],[结余],"
                                   "[说明],[操作员]) values (?,?,?,?,?,?,?,?)")
                        .arg(quote_identifier(login.tables.bank_movements)),
-                   {date, bank, card, real32{deposit ? value : 0.0f},
-                    real32{deposit ? 0.0f : value}, real32{deposit ? value : -value}, type,
-                    login.operator_name});
+                   {date, bank, card, amount_param(deposit ? amount : 0),
+                    amount_param(deposit ? 0 : amount), amount_param(deposit ? amount : -amount),
+                    type, login.operator_name});
     if (recorded && mirrored) {
         const bool into_bank = action.kind == movement_kind::deposit;
         recorded = db.execute(
             QStringLiteral("insert into %1 ([日期],[消费方式],[收入],[支出],[结余],[银行],[卡号],"
                            "[操作员],[说明]) values (?,?,?,?,?,?,?,?,?)")
                 .arg(quote_identifier(login.tables.ledger)),
-            {date, into_bank ? deposit_kind : withdrawal_kind, real32{into_bank ? 0.0f : value},
-             real32{into_bank ? value : 0.0f}, real32{into_bank ? -value : value}, bank, card,
-             login.operator_name, into_bank ? deposit_mirror_note : withdrawal_mirror_note});
+            {date, into_bank ? deposit_kind : withdrawal_kind, amount_param(into_bank ? 0 : amount),
+             amount_param(into_bank ? amount : 0), amount_param(into_bank ? -amount : amount), bank,
+             card, login.operator_name, into_bank ? deposit_mirror_note : withdrawal_mirror_note});
     }
     if (!recorded || !unit.commit()) {
         unit.rollback();
@@ -178,8 +220,8 @@ void deposit_window::delete_bank_movement() {
     const QString date = remove_all_spaces(rows.read_text(QStringLiteral("日期")));
     const QString bank = remove_all_spaces(rows.read_text(QStringLiteral("银行")));
     const QString card = remove_all_spaces(rows.read_text(QStringLiteral("卡号")));
-    const float deposit = rows.read_real(QStringLiteral("存款"));
-    const float withdrawal = rows.read_real(QStringLiteral("取款"));
+    const qint64 deposit = read_cents(rows, QStringLiteral("存款"));
+    const qint64 withdrawal = read_cents(rows, QStringLiteral("取款"));
     const QString owner = rows.read_text(QStringLiteral("操作员"));
     rows.close();
     // A row deleted meanwhile is no movement under the cursor.
@@ -216,15 +258,12 @@ void deposit_window::delete_bank_movement() {
         const bool into_bank = type == from_cash;
         const QString ledger = quote_identifier(login.tables.ledger);
         // Of two equal mirror rows exactly one goes, as exactly one movement went.
+        const std::optional<qint64> mirror = find_mirror_row(
+            {date, bank, card, into_bank ? deposit_mirror_note : withdrawal_mirror_note,
+             into_bank ? deposit_kind : withdrawal_kind, withdrawal, deposit});
         const bool mirror_deleted =
-            db.execute(
-                QStringLiteral("delete from %1 where [编号]=(select [编号] from %1 where "
-                               "[日期]=? and [收入]=? and [支出]=? and [说明]=? and [消费方式]=? "
-                               "and [银行]=? and [卡号]=? and [操作员]=? order by [编号] limit 1)")
-                    .arg(ledger),
-                {date, real32{withdrawal}, real32{deposit},
-                 into_bank ? deposit_mirror_note : withdrawal_mirror_note,
-                 into_bank ? deposit_kind : withdrawal_kind, bank, card, login.operator_name}) &&
+            mirror &&
+            db.execute(QStringLiteral("delete from %1 where [编号]=?").arg(ledger), {*mirror}) &&
             db.changes() == 1;
         if (!mirror_deleted || !unit.commit()) {
             unit.rollback();

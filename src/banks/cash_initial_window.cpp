@@ -1,5 +1,6 @@
 #include "cash_initial_window.h"
 
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
@@ -7,12 +8,13 @@
 #include "core/ledger_view.h"
 #include "core/operator_windows.h"
 #include "core/refusal.h"
-#include "platform/number_text.h"
 #include "platform/sql_identifier.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace fenvara {
 
@@ -57,39 +59,65 @@ void cash_initial_window::init_cash_initial_window() {
 
 void cash_initial_window::show_cash_balance() {
     record_set& sum = m_ctx.记录集1;
-    sum.open(QStringLiteral("select sum([结余]) AS [结余累计] from %1 where [操作员]=?")
+    sum.open(QStringLiteral("select [结余] from %1 where [操作员]=?")
                  .arg(quote_identifier(m_ctx.login.tables.cash)),
              {m_ctx.login.operator_name});
-    const float balance = sum.read_real(QStringLiteral("结余累计"));
+    const std::optional<qint64> balance = sum_of_cents(sum, QStringLiteral("结余"));
     sum.close();
-    编辑框_结余->setText(number_text(balance));
+    编辑框_结余->setText(balance ? amount_text(*balance) : QString());
+    if (!balance) {
+        m_ctx.ui.message_box(amount_sum_out_of_range);
+    }
 }
 
 void cash_initial_window::increase_cash_balance() {
     prompts& ui = m_ctx.ui;
-    if (编辑框_增加的数值->text().isEmpty()) {
+    // The box is read here, whatever set its text (a screen reader sets it past the validator).
+    const std::optional<qint64> amount = amount_cents_from_text(编辑框_增加的数值->text());
+    if (!amount) {
         refuse(ui, QStringLiteral("增加的数值为零！"), 编辑框_增加的数值);
         return;
     }
-    const double amount = read_number(编辑框_增加的数值->text());
     const QString& operator_name = m_ctx.login.operator_name;
     const QString cash = quote_identifier(m_ctx.login.tables.cash);
-    connection& db = m_ctx.数据库连接1;
 
+    // Each of the operator's cash rows is raised by the amount in whole cents and written back as
+    // the exact double of its cents; a balance that would leave the book's range is refused
+    // before anything is written.
+    std::vector<std::pair<qint64, qint64>> raised;
+    record_set& rows = m_ctx.记录集1;
+    rows.open(QStringLiteral("select [编号],[结余] from %1 where [操作员]=?").arg(cash),
+              {operator_name});
+    rows.move_first();
+    for (int i = 0; i < rows.record_count(); ++i) {
+        const std::optional<qint64> balance =
+            amount_sum(read_cents(rows, QStringLiteral("结余")), *amount);
+        if (!balance) {
+            rows.close();
+            refuse(ui, amount_sum_out_of_range, 编辑框_增加的数值);
+            return;
+        }
+        raised.emplace_back(rows.read_int(QStringLiteral("编号")), *balance);
+        rows.move_next();
+    }
+    rows.close();
+
+    connection& db = m_ctx.数据库连接1;
     // The balance and its log row change together or not at all: a balance raised without its
     // log row would be lowered again by the next refresh, which sums the book.
     transaction increase(db);
-    bool done =
-        increase.started() &&
-        db.execute(QStringLiteral("update %1 set [结余]=[结余]+? where [操作员]=?").arg(cash),
-                   {real32{static_cast<float>(amount)}, operator_name});
+    bool done = increase.started();
+    for (const auto& [id, balance] : raised) {
+        done = done && db.execute(QStringLiteral("update %1 set [结余]=? where [编号]=?").arg(cash),
+                                  {amount_param(balance), id});
+    }
     // An operator without a cash row (one that provisioning has not reached) gets one holding
     // the amount, so that the increase is never lost.
-    if (done && db.changes() == 0) {
+    if (done && raised.empty()) {
         done = db.execute(QStringLiteral("insert into %1 ([结余],[操作员]) values (?,?)").arg(cash),
-                          {real32{static_cast<float>(amount)}, operator_name});
+                          {amount_param(*amount), operator_name});
     }
-    done = done && log_cash_increase(amount) && increase.commit();
+    done = done && log_cash_increase(*amount) && increase.commit();
     if (!done) {
         increase.rollback();
         ui.message_box(QStringLiteral("增加失败"));
@@ -100,15 +128,13 @@ void cash_initial_window::increase_cash_balance() {
     refresh_ledger(m_ctx);
 }
 
-bool cash_initial_window::log_cash_increase(double amount) {
-    const float income = amount > 1e-7 ? static_cast<float>(amount) : 0.0f;
-    const float expense = amount < -1e-7 ? static_cast<float>(std::abs(amount)) : 0.0f;
+bool cash_initial_window::log_cash_increase(qint64 amount) {
     return m_ctx.数据库连接1.execute(
         QStringLiteral("insert into %1 ([日期],[收入],[支出],[结余],[操作员],[说明],[消费方式]) "
                        "values (?,?,?,?,?,?,?)")
             .arg(quote_identifier(m_ctx.login.tables.ledger)),
-        {format_date_ymd(m_ctx.os.now().date()), real32{income}, real32{expense},
-         real32{static_cast<float>(amount)}, m_ctx.login.operator_name,
+        {format_date_ymd(m_ctx.os.now().date()), amount_param(amount > 0 ? amount : 0),
+         amount_param(amount < 0 ? -amount : 0), amount_param(amount), m_ctx.login.operator_name,
          QStringLiteral("初始结余设置"), cash_payment_kind});
 }
 

@@ -21,7 +21,7 @@ public:
     void show_cash_balance();
     void increase_cash_balance();
     // Inserts the log row of an increase; false when the database refuses it.
-    bool log_cash_increase(double amount);
+    bool log_cash_increase(qint64 amount);
     void close_cash_initial_window();
 
     QLineEdit* 编辑框_结余;

@@ -1,6 +1,7 @@
 #include "deposit_window.h"
 
 #include "core/action_label.h"
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/combo_fillers.h"
 #include "core/form_controls.h"
@@ -195,7 +196,7 @@ void deposit_window::init_deposit_window() {
     show_bank_movement_row();
 }
 
-float deposit_window::fill_bank_movement_grid(const bank_movement_query& query) {
+std::optional<qint64> deposit_window::fill_bank_movement_grid(const bank_movement_query& query) {
     record_set& rows = m_ctx.记录集1;
     rows.open(query.statement, query.params);
     small_grid& grid = *高级表格1;
@@ -212,9 +213,13 @@ float deposit_window::fill_bank_movement_grid(const bank_movement_query& query) 
     }
     grid.set_alignment(0, 0, 0, 7, Qt::AlignCenter);
 
-    float deposits = 0.0f;
-    float withdrawals = 0.0f;
-    float balance = 0.0f;
+    // Summed in whole cents; a sum that leaves the book's range stays unknown.
+    std::optional<qint64> deposits = 0;
+    std::optional<qint64> withdrawals = 0;
+    std::optional<qint64> balance = 0;
+    const auto add = [](std::optional<qint64>& sum, qint64 amount) {
+        sum = sum ? amount_sum(*sum, amount) : std::nullopt;
+    };
     const int count = rows.record_count();
     rows.move_first();
     for (int i = 0; i < count; ++i) {
@@ -223,15 +228,15 @@ float deposit_window::fill_bank_movement_grid(const bank_movement_query& query) 
         grid.set_cell(row, 1, rows.read_text(QStringLiteral("日期")));
         grid.set_cell(row, 2, rows.read_text(QStringLiteral("银行")));
         grid.set_cell(row, 3, rows.read_text(QStringLiteral("卡号")));
-        const float deposit = rows.read_real(QStringLiteral("存款"));
-        const float withdrawal = rows.read_real(QStringLiteral("取款"));
-        const float change = rows.read_real(QStringLiteral("结余"));
-        deposits += deposit;
-        withdrawals += withdrawal;
-        balance += change;
-        grid.set_cell(row, 4, number_text(deposit));
-        grid.set_cell(row, 5, number_text(withdrawal));
-        grid.set_cell(row, 6, number_text(change));
+        const qint64 deposit = read_cents(rows, QStringLiteral("存款"));
+        const qint64 withdrawal = read_cents(rows, QStringLiteral("取款"));
+        const qint64 change = read_cents(rows, QStringLiteral("结余"));
+        add(deposits, deposit);
+        add(withdrawals, withdrawal);
+        add(balance, change);
+        grid.set_cell(row, 4, amount_text(deposit));
+        grid.set_cell(row, 5, amount_text(withdrawal));
+        grid.set_cell(row, 6, amount_text(change));
         grid.set_cell(row, 7, rows.read_text(QStringLiteral("说明")));
         rows.move_next();
     }
@@ -240,13 +245,16 @@ float deposit_window::fill_bank_movement_grid(const bank_movement_query& query) 
         grid.set_cell(totals, 1, QStringLiteral("合计："));
         grid.set_cell(totals, 2, QString::number(count));
         grid.set_cell(totals, 3, QString::number(count));
-        grid.set_cell(totals, 4, number_text(deposits));
-        grid.set_cell(totals, 5, number_text(withdrawals));
-        grid.set_cell(totals, 6, QString::number(static_cast<double>(balance), 'f', 2));
+        grid.set_cell(totals, 4, deposits ? amount_text(*deposits) : QString());
+        grid.set_cell(totals, 5, withdrawals ? amount_text(*withdrawals) : QString());
+        grid.set_cell(totals, 6, balance ? amount_text_2_decimals(*balance) : QString());
     }
     rows.close();
     // The total row; with no rows there is no row below the header, and the cursor stays on it.
     grid.place_cursor(count + 1, 1);
+    if (!deposits || !withdrawals || !balance) {
+        m_ctx.ui.message_box(amount_sum_out_of_range);
+    }
     return balance;
 }
 
@@ -284,12 +292,15 @@ void deposit_window::show_card_movements_and_balance() {
                                  .arg(quote_identifier(m_ctx.login.tables.bank_movements)),
                              {card, m_ctx.login.operator_name}});
     record_set& sum = m_ctx.记录集1;
-    sum.open(QStringLiteral("select sum([结余]) AS [结余累计] from %1 where [卡号]=?")
+    sum.open(QStringLiteral("select [结余] from %1 where [卡号]=?")
                  .arg(quote_identifier(m_ctx.login.tables.bank_movements)),
              {card});
-    const float balance = sum.read_real(QStringLiteral("结余累计"));
+    const std::optional<qint64> balance = sum_of_cents(sum, QStringLiteral("结余"));
     sum.close();
-    编辑框_结余->setText(number_text(balance));
+    编辑框_结余->setText(balance ? amount_text(*balance) : QString());
+    if (!balance) {
+        m_ctx.ui.message_box(amount_sum_out_of_range);
+    }
 }
 
 void deposit_window::fill_deposit_card_combo() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -33,8 +34,9 @@ public:
     explicit deposit_window(app_context& ctx);
 
     void init_deposit_window();
-    // Refills the grid from the query and returns the sum of 结余 over the rows shown.
-    float fill_bank_movement_grid(const bank_movement_query& query);
+    // Refills the grid from the query and returns the sum of 结余 over the rows shown, in whole
+    // cents; nothing (after saying so) when a sum leaves the book's range of amounts.
+    std::optional<qint64> fill_bank_movement_grid(const bank_movement_query& query);
     void show_bank_movement_row();
     void show_bank_movement_at_cursor();
     void refresh_bank_movement_grid();
@@ -79,10 +81,12 @@ protected:
 
 private:
     struct movement_action;
+    struct mirror_row;
 
     void build_controls();
     void connect_handlers();
     void record_bank_movement(const movement_action& action, QLineEdit& amount_box);
+    std::optional<qint64> find_mirror_row(const mirror_row& mirror);
 
     app_context& m_ctx;
 };

@@ -5,8 +5,9 @@
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/card_payment_rows.h"
+#include "core/date_text.h"
 #include "core/ledger_view.h"
-#include "platform/number_text.h"
+#include "core/refusal.h"
 #include "platform/sql_identifier.h"
 
 #include <QComboBox>
@@ -27,9 +28,10 @@ struct stored_row {
     QString card;
     QString note;
     QString operator_name;
-    float income = 0.0f;
-    float expense = 0.0f;
-    float net_amount = 0.0f;
+    // In whole cents.
+    qint64 income = 0;
+    qint64 expense = 0;
+    qint64 net_amount = 0;
 };
 
 sql_value key_value(const QString& id_text) {
@@ -54,18 +56,12 @@ stored_row read_stored_row(app_context& ctx, const QString& id_text) {
         row.card = rows.read_text(QStringLiteral("卡号"));
         row.note = rows.read_text(QStringLiteral("说明"));
         row.operator_name = rows.read_text(QStringLiteral("操作员"));
-        row.income = rows.read_real(QStringLiteral("收入"));
-        row.expense = rows.read_real(QStringLiteral("支出"));
-        row.net_amount = rows.read_real(QStringLiteral("结余"));
+        row.income = read_cents(rows, QStringLiteral("收入"));
+        row.expense = read_cents(rows, QStringLiteral("支出"));
+        row.net_amount = read_cents(rows, QStringLiteral("结余"));
     }
     rows.close();
     return row;
-}
-
-// Only an entry that takes money out is tested, however small the amount: an expense of less
-// than half a cent rounds to no cents, yet still draws on the account.
-bool is_expense(double net) {
-    return net < -1e-7;
 }
 
 } // namespace
@@ -102,63 +98,87 @@ void entry_window::save_ledger_entry() {
         编辑框_支出->setText(QStringLiteral("0"));
     }
 
+    // The boxes are read here, on save, whatever set their texts: typing, a paste or a screen
+    // reader, which no validator of the box sees. The net amount is worked out from the two
+    // amounts, never read from its box.
+    const QString no_amount = QStringLiteral("【收入】与【支出】至少要输入一项！");
+    const std::optional<qint64> income = amount_cents_from_text(编辑框_收入->text());
+    if (!income) {
+        refuse(ui, no_amount, 编辑框_收入);
+        return;
+    }
+    const std::optional<qint64> expense = amount_cents_from_text(编辑框_支出->text());
+    const std::optional<qint64> net = expense ? amount_sum(*income, -*expense) : std::nullopt;
+    if (!net) {
+        refuse(ui, no_amount, 编辑框_支出);
+        return;
+    }
+    if (!is_date_ymd(编辑框_日期->text())) {
+        refuse(ui, QStringLiteral("【日期】格式不正确，请从日期框中选择日期！"), 编辑框_日期);
+        return;
+    }
+
     const bool modify = 按钮_保存->text() == QStringLiteral("修改");
     const stored_row stored = modify ? read_stored_row(m_ctx, 编辑框_编号->text()) : stored_row{};
-    const double net = read_number(编辑框_结余->text());
     const QString card = 组合框_卡号->currentText();
 
     // The stored row's own share comes out of the sum of the account it was drawn from, and
     // only of that one: a change of payment kind or card tests the new account in full.
     if (kind == cash_payment_kind) {
         record_set& sum = m_ctx.记录集1;
-        if (!sum.open(QStringLiteral("select sum([结余]) AS [结余累计] from %1 where [操作员]=? "
+        if (!sum.open(QStringLiteral("select [结余] from %1 where [操作员]=? "
                                      "and [消费方式]<>'刷卡消费'")
                           .arg(quote_identifier(login.tables.ledger)),
                       {login.operator_name})) {
             ui.message_box(QStringLiteral("打开数据库失败！"));
             return;
         }
-        const float cash_sum = to_2_decimals(sum.read_real(QStringLiteral("结余累计")));
+        const std::optional<qint64> cash_sum = sum_of_cents(sum, QStringLiteral("结余"));
         sum.close();
+        if (!cash_sum) {
+            ui.message_box(amount_sum_out_of_range);
+            return;
+        }
         const bool stored_in_sum =
             stored.kind != card_payment_kind && stored.operator_name == login.operator_name;
-        const double own_share = stored_in_sum ? stored.net_amount : 0.0;
-        if (is_expense(net) && leaves_less_than_nothing(cash_sum - own_share, net)) {
+        const qint64 own_share = stored_in_sum ? stored.net_amount : 0;
+        if (leaves_less_than_nothing(*cash_sum - own_share, *net)) {
             ui.message_box(QStringLiteral("对不起，你的现金帐户余额不足以支付你的消费！\r\n"
                                           "请银行提现或设置结余初始值！！"));
             return;
         }
     } else if (kind == card_payment_kind) {
         record_set& sum = m_ctx.记录集1;
-        sum.open(QStringLiteral("select sum([结余]) AS [结余累计] from %1 where [卡号]=?")
+        sum.open(QStringLiteral("select [结余] from %1 where [卡号]=?")
                      .arg(quote_identifier(login.tables.bank_movements)),
                  {card});
-        const float card_balance = sum.read_real(QStringLiteral("结余累计"));
+        const std::optional<qint64> card_balance = sum_of_cents(sum, QStringLiteral("结余"));
         sum.close();
+        if (!card_balance) {
+            refuse(ui, amount_sum_out_of_range, 编辑框_支出);
+            return;
+        }
         const bool stored_on_card = stored.kind == card_payment_kind && stored.card == card;
-        const double own_share = stored_on_card ? stored.net_amount : 0.0;
-        if (is_expense(net) && leaves_less_than_nothing(card_balance - own_share, net)) {
+        const qint64 own_share = stored_on_card ? stored.net_amount : 0;
+        if (leaves_less_than_nothing(*card_balance - own_share, *net)) {
             ui.message_box(QStringLiteral("银行卡中的余额不足！"));
             编辑框_支出->setFocus();
             return;
         }
     }
 
-    const double income = read_number(编辑框_收入->text());
-    const double expense = read_number(编辑框_支出->text());
     const sql_params values{编辑框_日期->text(),
-                            real32{static_cast<float>(income)},
+                            amount_param(*income),
                             kind,
-                            real32{static_cast<float>(expense)},
+                            amount_param(*expense),
                             组合框_收入科目->currentText(),
-                            real32{static_cast<float>(net)},
+                            amount_param(*net),
                             组合框_支出科目->currentText(),
                             编辑框_操作员->text(),
                             组合框_银行->currentText(),
                             card,
                             编辑框_说明->text()};
-    card_payment_key card_row{编辑框_日期->text(), 组合框_银行->currentText(), card,
-                              static_cast<float>(expense)};
+    card_payment_key card_row{编辑框_日期->text(), 组合框_银行->currentText(), card, *expense};
     const QString ledger = quote_identifier(login.tables.ledger);
     connection& db = m_ctx.数据库连接1;
 
@@ -171,9 +191,7 @@ void entry_window::save_ledger_entry() {
                                       "values (?,?,?,?,?,?,?,?,?,?,?)")
                            .arg(ledger),
                        values) &&
-            (kind != card_payment_kind ||
-             insert_card_payment_row(m_ctx, card_row,
-                                     to_2_decimals(static_cast<float>(income - expense)))) &&
+            (kind != card_payment_kind || insert_card_payment_row(m_ctx, card_row, *net)) &&
             pair.commit();
         if (!added) {
             pair.rollback();
@@ -198,13 +216,13 @@ void entry_window::save_ledger_entry() {
                                       "[银行存取款] 删后该条记录后再进行添加操作！"));
         return;
     }
-    const bool unchanged =
-        stored.date == 编辑框_日期->text() && stored.kind == kind &&
-        stored.income_category == 组合框_收入科目->currentText() &&
-        stored.expense_category == 组合框_支出科目->currentText() &&
-        stored.bank == 组合框_银行->currentText() && stored.card == card &&
-        stored.note == 编辑框_说明->text() && amounts_equal(stored.income, income) &&
-        amounts_equal(stored.expense, expense) && stored.operator_name == 编辑框_操作员->text();
+    const bool unchanged = stored.date == 编辑框_日期->text() && stored.kind == kind &&
+                           stored.income_category == 组合框_收入科目->currentText() &&
+                           stored.expense_category == 组合框_支出科目->currentText() &&
+                           stored.bank == 组合框_银行->currentText() && stored.card == card &&
+                           stored.note == 编辑框_说明->text() && stored.income == *income &&
+                           stored.expense == *expense &&
+                           stored.operator_name == 编辑框_操作员->text();
     if (unchanged) {
         ui.message_box(QStringLiteral("记录内容没有改变不用修改！请按确定键返回！"));
         return;
@@ -228,13 +246,11 @@ void entry_window::save_ledger_entry() {
         db.changes() > 0;
     // The card payment row follows its ledger row through every change of kind.
     if (changed && was_card && is_card) {
-        changed =
-            update_one_card_payment_row(m_ctx, stored_card_row, card_row, static_cast<float>(net));
+        changed = update_one_card_payment_row(m_ctx, stored_card_row, card_row, *net);
     } else if (changed && was_card) {
         changed = delete_one_card_payment_row(m_ctx, stored_card_row);
     } else if (changed && is_card) {
-        changed = insert_card_payment_row(m_ctx, card_row,
-                                          to_2_decimals(static_cast<float>(income - expense)));
+        changed = insert_card_payment_row(m_ctx, card_row, *net);
     }
     if (!changed || !pair.commit()) {
         pair.rollback();

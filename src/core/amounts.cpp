@@ -1,5 +1,7 @@
 #include "amounts.h"
 
+#include "platform/number_text.h"
+
 namespace fenvara {
 
 std::optional<qint64> amount_cents_from_text(const QString& text) {
@@ -41,6 +43,33 @@ std::optional<qint64> amount_cents_from_text(const QString& text) {
         return std::nullopt;
     }
     return negative ? -amount : amount;
+}
+
+std::optional<qint64> sum_of_cents(record_set& rows, const QString& field) {
+    const int position = rows.field_index(field);
+    qint64 total = 0;
+    rows.move_first();
+    for (int i = 0; i < rows.record_count(); ++i) {
+        const std::optional<qint64> sum = amount_sum(total, cents(rows.read_double(position)));
+        if (!sum) {
+            return std::nullopt;
+        }
+        total = *sum;
+        rows.move_next();
+    }
+    return total;
+}
+
+QString amount_text(qint64 amount_cents) {
+    return number_text(amount_value(amount_cents));
+}
+
+QString amount_text_2_decimals(qint64 amount_cents) {
+    const qint64 whole = amount_cents / 100;
+    const qint64 fraction = amount_cents % 100;
+    const QString sign = amount_cents < 0 ? QStringLiteral("-") : QString();
+    return sign + QString::number(whole < 0 ? -whole : whole) + u'.' +
+           QStringLiteral("%1").arg(fraction < 0 ? -fraction : fraction, 2, 10, QChar(u'0'));
 }
 
 } // namespace fenvara

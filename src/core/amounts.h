@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/record_set.h"
+#include "platform/sql_value.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <cmath>
@@ -33,18 +36,47 @@ inline double amount_value(qint64 amount_cents) {
 // blanks its window removes before asking.
 std::optional<qint64> amount_cents_from_text(const QString& text);
 
-// Whether an account that holds balance would hold less than nothing after the change, in the
-// whole cents the user sees. Rounded once, after the change: balance and change rounded apart
-// would let most of a cent too much pass (a balance of 0.006 and a draw of 0.014 are one cent
-// each).
-inline bool leaves_less_than_nothing(double balance, double change) {
-    return cents(balance + change) < 0;
+// How an amount in whole cents is bound to a statement: as its exact double, never through a
+// 32-bit real, so that 99999999999 stays 99999999999.
+inline real64 amount_param(qint64 amount_cents) {
+    return real64{amount_value(amount_cents)};
 }
 
-// A typed amount is compared as the 32-bit real it would be stored as: the box shows 12.3 for a
-// stored 12.3000002, and writing it back would change nothing.
-inline bool amounts_equal(float stored, double typed) {
-    return std::abs(stored - static_cast<float>(typed)) <= 1e-7f;
+// A stored amount field of the current row, in whole cents (see cents()).
+inline qint64 read_cents(const record_set& rows, const QString& field) {
+    return cents(rows.read_double(field));
 }
+
+// The sum of two amounts in whole cents when it is itself an amount of the book's range; nothing
+// when it is not. Totals and balances are summed only this way, so no sum ever wraps, and every
+// balance written back reads again as the cents it holds.
+inline std::optional<qint64> amount_sum(qint64 left, qint64 right) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(left, right, &sum) || sum > largest_amount_cents ||
+        sum < -largest_amount_cents) {
+        return std::nullopt;
+    }
+    return sum;
+}
+
+// The sum of one amount field over every row of an open record set, read from its first row;
+// nothing when a partial sum leaves the book's range.
+std::optional<qint64> sum_of_cents(record_set& rows, const QString& field);
+
+// Said when a total or a balance would leave the range of amounts that the book holds.
+inline const QString amount_sum_out_of_range = QStringLiteral("金额合计超出范围！");
+
+// Whether a change that takes money out leaves an account below nothing. A change that brings
+// money in (or none) never does, however low the balance; an expense that leaves exactly 0
+// passes.
+inline bool leaves_less_than_nothing(qint64 balance, qint64 change) {
+    return change < 0 && balance + change < 0;
+}
+
+// An amount as the grids and boxes show it: the shortest plain decimal text, no separators.
+QString amount_text(qint64 amount_cents);
+
+// An amount with exactly two decimals, from its cents, with no rounding on the way.
+QString amount_text_2_decimals(qint64 amount_cents);
 
 } // namespace fenvara

@@ -1,7 +1,10 @@
 #include "card_payment_rows.h"
 
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "platform/sql_identifier.h"
+
+#include <optional>
 
 namespace fenvara {
 
@@ -11,46 +14,53 @@ QString bank_movements(const app_context& ctx) {
     return quote_identifier(ctx.login.tables.bank_movements);
 }
 
-// The 编号 of the first matching row, so that a statement touches one row only.
-QString one_row_of(const app_context& ctx) {
-    return QStringLiteral("(SELECT [编号] FROM %1 WHERE [日期]=? AND [银行]=? AND [卡号]=? AND "
-                          "[取款]=? AND [说明]=? AND [操作员]=? LIMIT 1)")
-        .arg(bank_movements(ctx));
-}
-
-sql_params key_params(const app_context& ctx, const card_payment_key& key) {
-    return {
-        key.date, key.bank, key.card, real32{key.withdrawal}, key.note, ctx.login.operator_name};
+// The 编号 of the first of the operator's rows with these values, so that a statement touches one
+// row only. The texts are compared by the database, the amount here by its cents.
+std::optional<qint64> one_row_of(app_context& ctx, const card_payment_key& key) {
+    record_set& rows = ctx.记录集1;
+    rows.open(QStringLiteral("SELECT [编号],[取款] FROM %1 WHERE [日期]=? AND [银行]=? AND "
+                             "[卡号]=? AND [说明]=? AND [操作员]=? ORDER BY [编号]")
+                  .arg(bank_movements(ctx)),
+              {key.date, key.bank, key.card, key.note, ctx.login.operator_name});
+    std::optional<qint64> found;
+    rows.move_first();
+    for (int i = 0; i < rows.record_count() && !found; ++i) {
+        if (read_cents(rows, QStringLiteral("取款")) == key.withdrawal) {
+            found = rows.read_int(QStringLiteral("编号"));
+        }
+        rows.move_next();
+    }
+    rows.close();
+    return found;
 }
 
 } // namespace
 
-bool insert_card_payment_row(app_context& ctx, const card_payment_key& row, float net_amount) {
+bool insert_card_payment_row(app_context& ctx, const card_payment_key& row, qint64 net_amount) {
     return ctx.数据库连接1.execute(
         QStringLiteral("insert into %1 ([日期],[银行],[卡号],[取款],[结余],[说明],[操作员]) "
                        "values (?,?,?,?,?,?,?)")
             .arg(bank_movements(ctx)),
-        {row.date, row.bank, row.card, real32{row.withdrawal}, real32{net_amount}, row.note,
-         ctx.login.operator_name});
+        {row.date, row.bank, row.card, amount_param(row.withdrawal), amount_param(net_amount),
+         row.note, ctx.login.operator_name});
 }
 
 bool delete_one_card_payment_row(app_context& ctx, const card_payment_key& key) {
-    return ctx.数据库连接1.execute(
-        QStringLiteral("delete from %1 where [编号]=%2").arg(bank_movements(ctx), one_row_of(ctx)),
-        key_params(ctx, key));
+    const std::optional<qint64> id = one_row_of(ctx, key);
+    return !id ||
+           ctx.数据库连接1.execute(
+               QStringLiteral("delete from %1 where [编号]=?").arg(bank_movements(ctx)), {*id});
 }
 
 bool update_one_card_payment_row(app_context& ctx, const card_payment_key& key,
-                                 const card_payment_key& now, float net_amount) {
-    sql_params params{now.date, now.bank, now.card, real32{now.withdrawal}, real32{net_amount}};
-    for (sql_value& value : key_params(ctx, key)) {
-        params.push_back(std::move(value));
-    }
-    return ctx.数据库连接1.execute(
-        QStringLiteral("update %1 set [日期]=?,[银行]=?,[卡号]=?,[存款]=0,[取款]=?,[结余]=? "
-                       "where [编号]=%2")
-            .arg(bank_movements(ctx), one_row_of(ctx)),
-        params);
+                                 const card_payment_key& now, qint64 net_amount) {
+    const std::optional<qint64> id = one_row_of(ctx, key);
+    return !id || ctx.数据库连接1.execute(
+                      QStringLiteral("update %1 set [日期]=?,[银行]=?,[卡号]=?,[存款]=0,[取款]=?,"
+                                     "[结余]=? where [编号]=?")
+                          .arg(bank_movements(ctx)),
+                      {now.date, now.bank, now.card, amount_param(now.withdrawal),
+                       amount_param(net_amount), *id});
 }
 
 } // namespace fenvara

@@ -9,4 +9,9 @@ QString format_date_ymd(const QDate& date) {
         .arg(date.day(), 2, 10, QChar(u'0'));
 }
 
+bool is_date_ymd(const QString& text) {
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() && format_date_ymd(date) == text;
+}
+
 } // namespace fenvara

@@ -9,4 +9,7 @@ namespace fenvara {
 // digits, so text order is time order.
 QString format_date_ymd(const QDate& date);
 
+// Whether a text is a date in exactly that form, of a day that exists.
+bool is_date_ymd(const QString& text);
+
 } // namespace fenvara

@@ -1,6 +1,6 @@
 #include "ledger_grid_model.h"
 
-#include "platform/number_text.h"
+#include "core/amounts.h"
 
 namespace fenvara {
 
@@ -58,13 +58,13 @@ QString ledger_grid_model::cell_text(int index, int column) const {
     switch (column) {
     case 4:
     case 5:
-        return number_text(records.real(index, field));
+        return amount_text(cents(records.number(index, field)));
     case 6: {
         const auto row = static_cast<std::size_t>(index);
         if (row >= m_rows.balances.size() || !m_rows.balances[row]) {
             return {};
         }
-        return number_text(*m_rows.balances[row]);
+        return amount_text(*m_rows.balances[row]);
     }
     case 10:
         return QString::number(records.integer(index, field));

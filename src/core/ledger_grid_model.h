@@ -17,8 +17,8 @@ struct ledger_grid_rows {
     // The record field that each grid column shows (-1: none). The balance column shows the
     // running balance, not a stored field.
     std::array<int, 12> fields{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    // One per row: the running cash balance; none on card payment rows.
-    std::vector<std::optional<float>> balances;
+    // One per row: the running cash balance in whole cents; none on card payment rows.
+    std::vector<std::optional<qint64>> balances;
 };
 
 // The ledger grid's rows, formatted only when a cell is shown, so that a book of many years fills

@@ -1,5 +1,6 @@
 #include "ledger_row_delete.h"
 
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/card_payment_rows.h"
 #include "core/ledger_grid.h"
@@ -25,7 +26,7 @@ void delete_current_ledger_row(app_context& ctx) {
     card_row.card = grid.cell_text(row, 8);
     card_row.bank = grid.cell_text(row, 11);
     const qint64 id = static_cast<qint64>(read_number(grid.cell_text(row, 10)));
-    card_row.withdrawal = static_cast<float>(read_number(grid.cell_text(row, 5)));
+    card_row.withdrawal = cents(read_number(grid.cell_text(row, 5)));
 
     if (is_bank_mirror_kind(kind)) {
         ctx.ui.message_box(QStringLiteral(

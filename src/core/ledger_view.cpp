@@ -1,5 +1,6 @@
 #include "ledger_view.h"
 
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/card_payment_rows.h"
 #include "core/entry_window_link.h"
@@ -32,11 +33,15 @@ void lay_out_columns(app_context& ctx) {
     grid.set_column_width(11, 0);
 }
 
+// The totals and the balance in whole cents, summed exactly however long the book. A sum that
+// would leave the book's range of amounts ends the summing: the rows after it show no balance and
+// nothing wrong is shown or stored.
 struct fill_result {
     ledger_grid_rows rows;
-    float income_total = 0.0f;
-    float expense_total = 0.0f;
-    float balance = 0.0f;
+    qint64 income_total = 0;
+    qint64 expense_total = 0;
+    qint64 balance = 0;
+    bool out_of_range = false;
 };
 
 // The grid's columns in order, by the names of the view's fields; the balance column (6) is
@@ -72,18 +77,26 @@ fill_result read_view(record_set& view) {
     const record_rows& records = rows.records;
     const int count = records.row_count();
     rows.balances.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const float row_income = records.real(i, income);
-        result.income_total += row_income;
-        const float row_expense = records.real(i, expense);
+    for (int i = 0; i < count && !result.out_of_range; ++i) {
+        const std::optional<qint64> income_total =
+            amount_sum(result.income_total, cents(records.number(i, income)));
+        result.out_of_range = !income_total;
         // A card payment leaves the cash untouched: its expense counts neither in the expense
         // total nor in the balance, and the row shows no balance.
-        if (records.text_view(i, kind) != card_payment_kind) {
-            result.expense_total += row_expense;
-            // Each balance is the exact running sum taken to 2 decimals, never a sum of values
-            // already rounded, so no error builds up from row to row.
-            result.balance = to_2_decimals(result.income_total - result.expense_total);
-            rows.balances[static_cast<std::size_t>(i)] = result.balance;
+        if (income_total && records.text_view(i, kind) != card_payment_kind) {
+            const std::optional<qint64> expense_total =
+                amount_sum(result.expense_total, cents(records.number(i, expense)));
+            const std::optional<qint64> balance =
+                expense_total ? amount_sum(*income_total, -*expense_total) : std::nullopt;
+            result.out_of_range = !balance;
+            if (balance) {
+                result.expense_total = *expense_total;
+                result.balance = *balance;
+                rows.balances[static_cast<std::size_t>(i)] = result.balance;
+            }
+        }
+        if (!result.out_of_range) {
+            result.income_total = *income_total;
         }
     }
     return result;
@@ -170,14 +183,16 @@ void fill_ledger_grid(app_context& ctx, bool default_view) {
 
     grid.set_total(0, QStringLiteral("合计"));
     grid.set_total(1, QString::number(count));
-    grid.set_total(4, number_text(to_2_decimals(filled.income_total)));
-    grid.set_total(5, number_text(to_2_decimals(filled.expense_total)));
-    grid.set_total(6, number_text(to_2_decimals(filled.balance)));
-
-    if (default_view) {
+    const bool summed = !filled.out_of_range;
+    grid.set_total(4, summed ? amount_text(filled.income_total) : QString());
+    grid.set_total(5, summed ? amount_text(filled.expense_total) : QString());
+    grid.set_total(6, summed ? amount_text(filled.balance) : QString());
+    if (!summed) {
+        ctx.ui.message_box(amount_sum_out_of_range);
+    } else if (default_view) {
         ctx.数据库连接1.execute(QStringLiteral("UPDATE %1 SET [结余]=? WHERE [操作员]=?")
                                     .arg(quote_identifier(ctx.login.tables.cash)),
-                                {real32{filled.balance}, ctx.login.operator_name});
+                                {amount_param(filled.balance), ctx.login.operator_name});
     }
 
     const grid_mode mode = ctx.login.mode;

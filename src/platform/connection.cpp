@@ -20,6 +20,8 @@ bool bind_all(sqlite3_stmt* stmt, const sql_params& params) {
             rc = sqlite3_bind_int64(stmt, index, *number);
         } else if (const auto* amount = std::get_if<real32>(&value)) {
             rc = sqlite3_bind_double(stmt, index, static_cast<double>(amount->value));
+        } else if (const auto* exact = std::get_if<real64>(&value)) {
+            rc = sqlite3_bind_double(stmt, index, exact->value);
         } else {
             const QByteArray utf8 = std::get<QString>(value).toUtf8();
             rc = sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()),

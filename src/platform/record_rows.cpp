@@ -330,6 +330,24 @@ float record_rows::real(int row, int field) const {
     return std::isfinite(number) ? number : 0.0f;
 }
 
+double record_rows::number(int row, int field) const {
+    const cell* c = find(row, field);
+    if (c == nullptr) {
+        return 0.0;
+    }
+    switch (c->type) {
+    case kind::real:
+        return c->value.real;
+    case kind::integer:
+        return static_cast<double>(c->value.integer);
+    case kind::text:
+        return QStringView(c->value.text, c->length).toDouble();
+    case kind::null:
+        break;
+    }
+    return 0.0;
+}
+
 qint64 record_rows::integer(int row, int field) const {
     const cell* c = find(row, field);
     if (c == nullptr) {

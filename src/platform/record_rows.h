@@ -53,6 +53,9 @@ public:
     QStringView text_view(int row, int field) const;
     // A 32-bit real; a stored infinity, or a real too large for 32 bits, reads as 0.
     float real(int row, int field) const;
+    // The stored number with all its 64 bits, as the database holds it (a text is read as a
+    // number, an unreadable one as 0); an infinity stays one, for the reader to refuse.
+    double number(int row, int field) const;
     qint64 integer(int row, int field) const;
 
 private:

@@ -41,6 +41,8 @@ public:
     QString read_text(const QString& field) const { return read_text(field_index(field)); }
     float read_real(int field) const { return m_rows.real(m_row, field); }
     float read_real(const QString& field) const { return read_real(field_index(field)); }
+    double read_double(int field) const { return m_rows.number(m_row, field); }
+    double read_double(const QString& field) const { return read_double(field_index(field)); }
     qint64 read_int(int field) const { return m_rows.integer(m_row, field); }
     qint64 read_int(const QString& field) const { return read_int(field_index(field)); }
 

@@ -1,6 +1,7 @@
 // The runs of the batch window: batch add, the find, batch delete and batch modify.
 
 #include "batch_window.h"
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/check_list.h"
 #include "core/date_text.h"
@@ -81,22 +82,24 @@ void batch_window::run_batch_add() {
         组合框_名称列表->focus_edit();
         return;
     }
-    if (!(static_cast<float>(read_number(编辑框_收入->text())) > 1e-7f)) {
+    // The box is read here, whatever set its text (a screen reader sets it past the validator).
+    const std::optional<qint64> income = amount_cents_from_text(编辑框_收入->text());
+    if (!income || *income <= 0) {
         refuse(m_ctx.ui, QStringLiteral("请输入有效的收入傎"), 编辑框_收入);
         return;
     }
-    const batch_counts counts = add_named_rows();
+    const batch_counts counts = add_named_rows(*income);
     if (!counts.stopped) {
         finish_run(counts, QStringLiteral("需处理 "), QStringLiteral("成功添加 "));
     }
 }
 
-batch_counts batch_window::add_named_rows() {
+batch_counts batch_window::add_named_rows(qint64 income) {
     batch_new_row row;
     row.date = format_date_ymd(日期框_日期->date());
     row.payment_kind = remove_all_spaces(组合框_消费方式->currentText());
     row.income_category = remove_all_spaces(组合框_收入科目->currentText());
-    row.income = static_cast<float>(read_number(编辑框_收入->text()));
+    row.income = income;
     const QString prefix = remove_all_spaces(编辑框_说明前辍->text());
     const batch_list_owner owner = current_owner();
     // The names are read item by item up to the count taken at the start.
@@ -178,6 +181,15 @@ void batch_window::run_batch_modify() {
         m_ctx.ui.message_box(QStringLiteral("请选择要修改的项目！"));
         return;
     }
+    // A new amount is read here, whatever set its text; an empty box keeps the rows' amounts.
+    for (const auto& [box, message] :
+         {std::pair{编辑框_收入1, QStringLiteral("请输入有效的收入傎")},
+          std::pair{编辑框_支出, QStringLiteral("请输入有效的支出值！")}}) {
+        if (!box->text().isEmpty() && !amount_cents_from_text(box->text())) {
+            refuse(m_ctx.ui, message, box);
+            return;
+        }
+    }
     if (m_ctx.ui.message_box(question(ticked, QStringLiteral("修改")),
                              box_style::ok_cancel_question,
                              QStringLiteral("修改提示")) == box_answer::cancel) {
@@ -222,8 +234,14 @@ batch_counts batch_window::modify_ticked_rows() {
         changes.payment_kind = filled(组合框_消费方式1->currentText());
         changes.income_category = filled(组合框_收入科目1->currentText());
         changes.expense_category = filled(组合框_支出科目->currentText());
-        changes.income = batch_amount_value(编辑框_收入1->text());
-        changes.expense = batch_amount_value(编辑框_支出->text());
+        // A box changed meanwhile to a text that is no amount fails this row.
+        const QString income = 编辑框_收入1->text();
+        const QString expense = 编辑框_支出->text();
+        changes.income = amount_cents_from_text(income);
+        changes.expense = amount_cents_from_text(expense);
+        if ((!income.isEmpty() && !changes.income) || (!expense.isEmpty() && !changes.expense)) {
+            return;
+        }
         if (!编辑框_说明前辍1->text().isEmpty() || !编辑框_说明后辍1->text().isEmpty()) {
             changes.note = remove_all_spaces(编辑框_说明前辍1->text()) + item->text() +
                            remove_all_spaces(编辑框_说明后辍1->text());

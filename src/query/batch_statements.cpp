@@ -1,5 +1,6 @@
 #include "batch_statements.h"
 
+#include "core/amounts.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
 #include "core/spaces.h"
@@ -35,9 +36,10 @@ bool changed_one_row(connection& db, const QString& statement, const sql_params&
     return db.execute(statement, params) && db.changes() > 0;
 }
 
+// In whole cents.
 struct stored_amounts {
-    float income = 0.0f;
-    float expense = 0.0f;
+    qint64 income = 0;
+    qint64 expense = 0;
 };
 
 std::optional<stored_amounts> read_amounts(connection& db, const batch_list_owner& owner,
@@ -54,7 +56,8 @@ std::optional<stored_amounts> read_amounts(connection& db, const batch_list_owne
     }
     row.move_first();
     // A missing amount reads as 0.
-    return stored_amounts{row.read_real(0), row.read_real(1)};
+    return stored_amounts{read_cents(row, QStringLiteral("收入")),
+                          read_cents(row, QStringLiteral("支出"))};
 }
 
 } // namespace
@@ -132,8 +135,8 @@ bool insert_batch_row(connection& db, const batch_list_owner& owner, const batch
         QStringLiteral("INSERT INTO ") + quote_identifier(owner.ledger_table) +
             QStringLiteral(" ([日期],[消费方式],[收入科目],[收入],[支出],[结余],[操作员],[说明]) "
                            "VALUES (?,?,?,?,?,?,?,?)"),
-        {row.date, row.payment_kind, row.income_category, real32{row.income}, real32{0.0f},
-         real32{row.income}, owner.operator_name, row.note});
+        {row.date, row.payment_kind, row.income_category, amount_param(row.income), amount_param(0),
+         amount_param(row.income), owner.operator_name, row.note});
 }
 
 bool delete_batch_row(connection& db, const batch_list_owner& owner, qint64 id) {
@@ -165,14 +168,14 @@ bool update_batch_row(connection& db, const batch_list_owner& owner, qint64 id,
         assign(QStringLiteral("支出科目"), *changes.expense_category);
     }
     if (changes.income) {
-        assign(QStringLiteral("收入"), real32{*changes.income});
+        assign(QStringLiteral("收入"), amount_param(*changes.income));
     }
     if (changes.expense) {
-        assign(QStringLiteral("支出"), real32{*changes.expense});
+        assign(QStringLiteral("支出"), amount_param(*changes.expense));
     }
     if (changes.income || changes.expense) {
-        float income = changes.income.value_or(0.0f);
-        float expense = changes.expense.value_or(0.0f);
+        qint64 income = changes.income.value_or(0);
+        qint64 expense = changes.expense.value_or(0);
         if (!changes.income || !changes.expense) {
             const std::optional<stored_amounts> stored = read_amounts(db, owner, id);
             if (!stored) {
@@ -181,8 +184,11 @@ bool update_batch_row(connection& db, const batch_list_owner& owner, qint64 id,
             income = changes.income.value_or(stored->income);
             expense = changes.expense.value_or(stored->expense);
         }
-        // The difference of two 32-bit amounts, as a 32-bit real.
-        assign(QStringLiteral("结余"), real32{income - expense});
+        const std::optional<qint64> net = amount_sum(income, -expense);
+        if (!net) {
+            return false;
+        }
+        assign(QStringLiteral("结余"), amount_param(*net));
     }
     if (changes.note) {
         assign(QStringLiteral("说明"), *changes.note);

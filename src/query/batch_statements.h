@@ -52,7 +52,7 @@ struct batch_new_row {
     QString date;
     QString payment_kind;
     QString income_category;
-    float income = 0.0f;
+    qint64 income = 0; // in whole cents
     QString note;
 };
 
@@ -68,14 +68,14 @@ struct batch_changes {
     std::optional<QString> payment_kind;
     std::optional<QString> income_category;
     std::optional<QString> expense_category;
-    std::optional<float> income;
-    std::optional<float> expense;
+    std::optional<qint64> income; // in whole cents
+    std::optional<qint64> expense;
     std::optional<QString> note;
 };
 
 // Updates the row with this 编号 under the same conditions as the delete. A new amount rewrites
-// 结余 from the new income and expense, taking the stored one for the amount not given, so the
-// row keeps its net amount.
+// 结余 from the new income and expense in whole cents, taking the stored one for the amount not
+// given, so the row keeps its net amount; a net amount beyond the book's range changes nothing.
 bool update_batch_row(connection& db, const batch_list_owner& owner, qint64 id,
                       const batch_changes& changes);
 

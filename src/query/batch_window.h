@@ -48,7 +48,7 @@ public:
     bool busy() const { return m_busy; }
 
     // The row loops of the three runs, without the checks before and the refresh after.
-    batch_counts add_named_rows();
+    batch_counts add_named_rows(qint64 income);
     batch_counts delete_ticked_rows();
     batch_counts modify_ticked_rows();
 

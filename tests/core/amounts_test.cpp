@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <tuple>
 
 namespace fenvara::testing {
 namespace {
@@ -56,6 +57,50 @@ TEST(cents, reads_stored_values_as_the_cents_they_show) {
          {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
           std::numeric_limits<double>::quiet_NaN(), 1e39, -3e38}) {
         EXPECT_EQ(cents(unreadable), 0) << unreadable;
+    }
+}
+
+TEST(amount_sum, holds_every_sum_within_the_range_and_nothing_beyond_it) {
+    constexpr qint64 top = largest_amount_cents;
+    const std::vector<std::tuple<qint64, qint64, std::optional<qint64>>> cases{
+        {1, 2, 3},
+        {top, 0, top},
+        {top - 1, 1, top},
+        {top, 1, std::nullopt},
+        {-top, -1, std::nullopt},
+        {top, -top, 0},
+        {std::numeric_limits<qint64>::max(), 1, std::nullopt},
+    };
+    for (const auto& [left, right, expected] : cases) {
+        EXPECT_EQ(amount_sum(left, right), expected) << left << " + " << right;
+    }
+}
+
+TEST(leaves_less_than_nothing, refuses_only_a_draw_below_zero_cents) {
+    const std::vector<std::tuple<qint64, qint64, bool>> cases{
+        {0, -1, true},                        // an expense of 0.01 without cash
+        {100, -100, false},                   // leaves exactly 0
+        {100, -101, true},  {-500, 1, false}, // an income is never refused
+        {-500, 0, false},
+    };
+    for (const auto& [balance, change, refused] : cases) {
+        EXPECT_EQ(leaves_less_than_nothing(balance, change), refused) << balance << " " << change;
+    }
+}
+
+TEST(amount_texts, show_the_cents_exactly) {
+    const std::vector<std::tuple<qint64, const char*, const char*>> cases{
+        {0, "0", "0.00"},
+        {10, "0.1", "0.10"},
+        {-7, "-0.07", "-0.07"},
+        {-150, "-1.5", "-1.50"},
+        {20'001'740'000, "200017400", "200017400.00"},
+        {9'999'999'999'937, "99999999999.37", "99999999999.37"},
+        {largest_amount_cents, "9999999999999.99", "9999999999999.99"},
+    };
+    for (const auto& [amount, shortest, two_decimals] : cases) {
+        EXPECT_EQ(amount_text(amount), shortest) << amount;
+        EXPECT_EQ(amount_text_2_decimals(amount), two_decimals) << amount;
     }
 }
 

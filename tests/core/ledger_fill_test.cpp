@@ -103,6 +103,75 @@ INSTANTIATE_TEST_SUITE_P(
                       balance_case{"an_empty_book", {}, {}, {"合计", "0", "", "", "0", "0", "0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Amounts written as the exact doubles of their cents, in one statement: n + 0.37 yuan for n from
+// 1 to count, each with its net amount.
+void write_incomes(test_program& program, int count) {
+    ASSERT_TRUE(program.execute(
+        QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+            "insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员]) "
+            "select '2026-01-01', '现金消费', (i * 100 + 37) / 100.0, 0, "
+            "(i * 100 + 37) / 100.0, 'ann' from n"),
+        {qint64{count}}));
+}
+
+TEST_F(ledger_fill, totals_and_balance_of_a_long_book_are_exact_to_the_cent) {
+    // 20,000 incomes of n + 0.37: 200,010,000 + 7,400 yuan.
+    write_incomes(program, 20'000);
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-01-02", cash, 0, 0.1f, "ann");
+    refresh_ledger(program.ctx());
+
+    EXPECT_THAT(totals(),
+                ElementsAreArray({"合计", "20001", "", "", "200017400", "0.1", "200017399.9"}));
+    EXPECT_EQ(program.grid_column(6).back(), "200017399.9");
+    EXPECT_EQ(stored_cash_balance(), "200017399.9");
+}
+
+TEST_F(ledger_fill, amounts_beyond_32_bits_are_shown_and_summed_as_written) {
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员]) "
+                       "values ('2026-01-01','现金消费',?,0,?,'ann')"),
+        {real64{99999999999.37}, real64{99999999999.37}}));
+    refresh_ledger(program.ctx());
+    EXPECT_THAT(program.grid_column(4), ElementsAreArray({"99999999999.37"}));
+    EXPECT_THAT(totals(),
+                ElementsAreArray({"合计", "1", "", "", "99999999999.37", "0", "99999999999.37"}));
+}
+
+TEST_F(ledger_fill, a_stored_value_that_is_no_amount_counts_as_0) {
+    write_book({{cash, 100, 0}});
+    for (const char* unreadable : {"1e39", "-9e999", "9e999"}) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员]) "
+                           "values ('2026-02-01','现金消费',%1,0,%1,'ann')")
+                .arg(QString::fromLatin1(unreadable))));
+    }
+    refresh_ledger(program.ctx());
+    EXPECT_THAT(program.grid_column(4), ElementsAreArray({"100", "0", "0", "0"}));
+    EXPECT_THAT(program.grid_column(6), ElementsAreArray({"100", "100", "100", "100"}));
+    EXPECT_THAT(totals(), ElementsAreArray({"合计", "4", "", "", "100", "0", "100"}));
+    EXPECT_EQ(stored_cash_balance(), "100");
+}
+
+TEST_F(ledger_fill, totals_beyond_the_range_of_amounts_are_said_and_never_stored) {
+    write_book({{cash, 100, 0}});
+    refresh_ledger(program.ctx());
+    ASSERT_EQ(stored_cash_balance(), "100");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员]) "
+                           "values ('2026-02-01','现金消费',?,0,?,'ann')"),
+            {real64{5e12}, real64{5e12}}));
+    }
+    program.ui.expect_message(QStringLiteral("金额合计超出范围！"));
+    refresh_ledger(program.ctx());
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(program.grid_column(6), ElementsAreArray({"100", "5000000000100", ""}));
+    EXPECT_THAT(totals(), ElementsAreArray({"合计", "3", "", "", "", "", ""}));
+    EXPECT_EQ(stored_cash_balance(), "100");
+}
+
 TEST_F(ledger_fill, a_days_income_comes_before_its_expenses) {
     program.add_ledger_row(QStringLiteral("收支表"), "2026-03-01", cash, 0, 30, "ann");
     program.add_ledger_row(QStringLiteral("收支表"), "2026-03-01", cash, 50, 0, "ann");
