@@ -237,24 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {.expense = "10.01", .note = "rent"},
                      false},
-        balance_case{"cash_expense_under_half_a_cent_without_cash",
-                     {{cash_kind, 0, 5, "debt"}},
+        balance_case{"cash_expense_of_a_cent_without_cash",
+                     {},
                      {},
                      "",
-                     {.expense = "0.004", .note = "gum"},
+                     {.expense = "0.01", .note = "gum"},
                      false},
-        balance_case{"cash_expense_under_half_a_cent_within_the_cash",
-                     {wage_of_100_1},
-                     {},
-                     "",
-                     {.expense = "0.004", .note = "gum"},
-                     true},
         balance_case{
-            "card_expense_under_half_a_cent_on_an_overdrawn_card",
+            "card_expense_of_a_cent_on_an_empty_card",
             {},
-            {{card_1, -5}},
+            {{card_1, 0}},
             "",
-            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "0.004", .note = "gum"},
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "0.01", .note = "gum"},
             false},
         balance_case{"an_income_passes_whatever_the_cash",
                      {{cash_kind, 0, 30, "debt"}},
@@ -363,6 +357,135 @@ INSTANTIATE_TEST_SUITE_P(
                      {.kind = cash_kind, .expense = "10.01"},
                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The amounts are read on save, whatever set the boxes' texts: here they are set as a screen
+// reader sets them, past the boxes' validators. A text that is no amount of whole cents is refused
+// before any test of the balance, with nothing written.
+
+struct door_case {
+    const char* name;
+    QString income;
+    QString expense;
+    std::optional<QStringList> stored; // 收入, 支出 and 结余 as written; none: refused
+    const char* focus = "编辑框_收入";
+    std::vector<seed_row> book = {wage_of_100_1};
+    typed_entry entry = {.note = "x"};
+};
+
+void PrintTo(const door_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class amount_at_the_door : public entry_save, public ::testing::WithParamInterface<door_case> {};
+
+TEST_P(amount_at_the_door, is_written_to_the_cent_or_refused) {
+    const door_case& c = GetParam();
+    deposit(card_1, -5);
+    write_book(c.book);
+    const auto ledger_before = ledger_rows();
+    const auto bank_before = bank_rows();
+
+    entry_form form = open_for_adding();
+    form.enter(c.entry);
+    form.income()->setText(c.income);
+    form.expense()->setText(c.expense);
+    program.ui.expect_message(c.stored ? added : no_amount);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    if (!c.stored) {
+        EXPECT_TRUE(form.has_focus(form.control<QWidget>(c.focus)))
+            << "the focus is on " << form.focus_name();
+        EXPECT_EQ(ledger_rows(), ledger_before);
+        EXPECT_EQ(bank_rows(), bank_before);
+        return;
+    }
+    const auto saved = ledger_rows_with_note("x");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].mid(4, 3), *c.stored);
+}
+
+const std::vector<seed_row> no_cash = {{cash_kind, 0, 5, "debt"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    texts, amount_at_the_door,
+    ::testing::Values(door_case{"two_decimals", "12.34", "", QStringList{"12.34", "0", "12.34"}},
+                      door_case{"beyond_32_bits", "99999999999", "",
+                                QStringList{"99999999999", "0", "99999999999"}},
+                      // Alone in the book: with any more cash the balance would leave the range.
+                      door_case{"the_largest_amount",
+                                "9999999999999.99",
+                                "",
+                                QStringList{"9999999999999.99", "0", "9999999999999.99"},
+                                "编辑框_收入",
+                                {}},
+                      door_case{"minus_zero", "-0", "", QStringList{"0", "0", "0"}},
+                      door_case{"an_expense_of_a_cent", "", "0.01",
+                                QStringList{"0", "0.01", "-0.01"}},
+                      door_case{"three_decimals", "0.004", "", std::nullopt},
+                      door_case{"an_expense_of_three_decimals_without_cash", "", "0.004",
+                                std::nullopt, "编辑框_支出", no_cash},
+                      door_case{"an_expense_of_three_decimals_on_an_overdrawn_card",
+                                "",
+                                "0.004",
+                                std::nullopt,
+                                "编辑框_支出",
+                                {},
+                                {.kind = card_kind, .bank = icbc, .card = card_1, .note = "x"}},
+                      door_case{"an_exponent", "1e39", "", std::nullopt},
+                      door_case{"infinity", "inf", "", std::nullopt},
+                      door_case{"minus_infinity", "", "-inf", std::nullopt, "编辑框_支出"},
+                      door_case{"not_a_number", "nan", "", std::nullopt},
+                      door_case{"full_width_digits", "１２３", "", std::nullopt},
+                      door_case{"a_thousands_separator", "1,000", "", std::nullopt},
+                      door_case{"blanks", " 5 ", "", std::nullopt},
+                      door_case{"beyond_the_range", "10000000000000", "", std::nullopt},
+                      door_case{"a_net_amount_beyond_the_range", "9999999999999.99", "-0.01",
+                                std::nullopt, "编辑框_支出"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(entry_save, a_date_that_is_no_date_is_refused) {
+    write_book({wage_of_100_1});
+    const auto ledger_before = ledger_rows();
+    entry_form form = open_for_adding();
+    for (const QString& date : {QStringLiteral("garbage!!"), QStringLiteral("2026-02-30"),
+                                QStringLiteral("2026-1-05"), QString()}) {
+        form.enter({.income = "5", .note = "x"});
+        // The box is read-only to the keyboard; a screen reader still sets its text.
+        form.date()->setText(date);
+        program.ui.expect_message(QStringLiteral("【日期】格式不正确，请从日期框中选择日期！"));
+        form.click_save();
+        EXPECT_TRUE(form.has_focus(form.date())) << date.toStdString();
+    }
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(ledger_rows(), ledger_before);
+}
+
+TEST_F(entry_save, a_modify_compares_amounts_by_their_cents) {
+    // A row written as 32-bit reals, shown as 100.1, is unchanged when saved as shown.
+    write_book({wage_of_100_1});
+    {
+        entry_form form = open_on_note("wage");
+        program.ui.expect_message(unchanged);
+        form.click_save();
+        form.click(form.back());
+    }
+    // A cent more on an amount beyond 32 bits is a change.
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("update [收支表] set [收入]=?, [结余]=? where [说明]='wage'"),
+        {real64{99999999999.37}, real64{99999999999.37}}));
+    show_book();
+    entry_form form = open_on_note("wage");
+    EXPECT_EQ(form.income()->text(), "99999999999.37");
+    form.type_income(QStringLiteral("99999999999.38"));
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(ledger_rows_with_note("wage")[0].mid(4, 3),
+              (QStringList{"99999999999.38", "0", "99999999999.38"}));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Adding.
