@@ -1,6 +1,7 @@
 // The toolbar and the ledger grid commands.
 
 #include "book/entry_window.h"
+#include "core/amounts.h"
 #include "core/browse_steps.h"
 #include "core/card_payment_rows.h"
 #include "core/ledger_grid.h"
@@ -514,8 +515,8 @@ protected:
         key.date = date;
         key.bank = bank_name;
         key.card = card_number;
-        key.withdrawal = amount;
-        ASSERT_TRUE(insert_card_payment_row(program.ctx(), key, -amount));
+        key.withdrawal = cents(amount);
+        ASSERT_TRUE(insert_card_payment_row(program.ctx(), key, -cents(amount)));
     }
 
     std::vector<QStringList> bank_rows() {

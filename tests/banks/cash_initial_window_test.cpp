@@ -152,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "0",
                       "50",
                       "50",
-                      {"2026-12-14", "0", "0", "0", "ann", "现金消费", "", "", "", ""}}),
+                      {"2026-12-14", "0", "0", "0", "ann", "现金消费", "", "", "", ""}},
+        increase_case{
+            "beyond_32_bits",
+            "99999999999",
+            "100000000049",
+            "100000000049",
+            {"2026-12-14", "99999999999", "0", "99999999999", "ann", "现金消费", "", "", "", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(cash_initial_test, an_empty_amount_is_refused_with_the_focus_on_it) {
@@ -163,6 +169,35 @@ TEST_F(cash_initial_test, an_empty_amount_is_refused_with_the_focus_on_it) {
         EXPECT_EQ(form.window.focusWidget(), form.amount());
         EXPECT_EQ(form.balance()->text(), "50");
     });
+    EXPECT_EQ(cash_of(ann), "50");
+    EXPECT_THAT(log_rows(), IsEmpty());
+}
+
+// The amount as a screen reader sets it, past the box's validator, is read on 增加: a text that is
+// no amount of whole cents, or a balance that would leave the book's range, changes nothing.
+TEST_F(cash_initial_test, an_amount_that_is_no_amount_of_whole_cents_is_refused) {
+    start_as(ann);
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"0.004", QStringLiteral("增加的数值为零！")},
+        {"1e39", QStringLiteral("增加的数值为零！")},
+        {"inf", QStringLiteral("增加的数值为零！")},
+        {"-inf", QStringLiteral("增加的数值为零！")},
+        {"nan", QStringLiteral("增加的数值为零！")},
+        {"１２３", QStringLiteral("增加的数值为零！")},
+        {"1,000", QStringLiteral("增加的数值为零！")},
+        {" 5", QStringLiteral("增加的数值为零！")},
+        {"10000000000000", QStringLiteral("增加的数值为零！")},
+        {"9999999999999.99", QStringLiteral("金额合计超出范围！")},
+    };
+    work([&](cash_form& form) {
+        for (const auto& [text, message] : cases) {
+            form.amount()->setText(QString::fromUtf8(text));
+            program.ui.expect_message(message);
+            form.click("按钮_增加");
+            EXPECT_EQ(form.window.focusWidget(), form.amount()) << text;
+        }
+    });
+    EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(cash_of(ann), "50");
     EXPECT_THAT(log_rows(), IsEmpty());
 }

@@ -492,8 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Balance and amount each round to one cent, yet the amount is 0.8 cents more than the balance:
-// the account would end below nothing.
+// A balance stored as 0.006 reads as the one cent it shows; a draw of 0.02 is a cent beyond it.
 struct sub_cent_case {
     const char* name;
     action kind;
@@ -523,7 +522,7 @@ TEST_P(sub_cent_overdraft, is_refused) {
         deposit_form::retype(form.deposit_type(), c.deposit_type);
         deposit_form::retype(form.withdrawal_type(), c.withdrawal_type);
         const bool deposit = c.kind == action::deposit;
-        deposit_form::retype(deposit ? form.deposit() : form.withdrawal(), QStringLiteral("0.014"));
+        deposit_form::retype(deposit ? form.deposit() : form.withdrawal(), QStringLiteral("0.02"));
         program.ui.expect_message(c.refusal);
         form.click(deposit ? "透明标签_点我存款" : "透明标签_点我取款");
     });
@@ -695,6 +694,108 @@ TEST_F(deleting, a_mirror_row_gone_keeps_the_movement) {
     });
     EXPECT_EQ(new_bank_rows().size(), 1u);
 }
+
+// A pair found by its amounts' cents: rows written as 32-bit reals before still pair up, and so
+// do amounts beyond what 32 bits hold.
+class old_and_large_pairs : public deleting,
+                            public ::testing::WithParamInterface<std::pair<sql_value, sql_value>> {
+};
+
+TEST_P(old_and_large_pairs, are_deleted_together) {
+    const auto& [amount, negative] = GetParam();
+    const QString day = QStringLiteral("2026-12-06");
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [银行表] ([日期],[银行],[卡号],[存款],[取款],[结余],[说明],"
+                       "[操作员]) values (?,?,'6223',?,0,?,'现金户存入','ann')"),
+        {day, icbc, amount, amount}));
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[银行],[卡号],"
+                       "[操作员],[说明]) values (?,'存款',0,?,?,?,'6223','ann','存入银行')"),
+        {day, amount, negative, icbc}));
+    refresh_ledger(program.ctx());
+    work([&](deposit_form& form) {
+        click_grid_row(form.grid(), row_with(form, QStringLiteral("现金户存入"), day));
+        program.ui.expect_message(QStringLiteral("你已经选择了一条记录，是否要删除？"),
+                                  box_answer::yes);
+        form.click("透明标签5");
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(
+        program.query(QStringLiteral("select count(*) from [银行表] where [日期]=?"), {day})[0][0],
+        "0");
+    EXPECT_THAT(program.grid_column(7), ElementsAre("wage"));
+    EXPECT_EQ(cash_of_ann(), "500");
+}
+
+INSTANTIATE_TEST_SUITE_P(amounts, old_and_large_pairs,
+                         ::testing::Values(std::pair<sql_value, sql_value>{real32{100.1f},
+                                                                           real32{-100.1f}},
+                                           std::pair<sql_value, sql_value>{
+                                               real64{99999999999.37}, real64{-99999999999.37}}));
+
+// The amount as a screen reader sets it, past the box's validator: read on the click to the cent,
+// or refused with nothing written.
+struct deposit_amount_case {
+    const char* name;
+    const char* typed;
+    const char* stored; // nullptr: refused
+};
+
+void PrintTo(const deposit_amount_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class deposit_amounts : public deposit_test,
+                        public ::testing::WithParamInterface<deposit_amount_case> {};
+
+TEST_P(deposit_amounts, are_written_to_the_cent_or_refused) {
+    const deposit_amount_case& c = GetParam();
+    const QString typed = QString::fromUtf8(c.typed);
+    work([&](deposit_form& form) {
+        deposit_form::retype(form.bank(), icbc);
+        deposit_form::retype(form.card(), QStringLiteral("6222"));
+        deposit_form::retype(form.deposit_type(), QStringLiteral("外帐户存入"));
+        form.deposit()->setText(typed);
+        if (c.stored != nullptr) {
+            program.ui.expect_message(
+                QStringLiteral("确认要将 ") + typed +
+                    QStringLiteral(" 元现金存入【工行】卡号为[6222]的帐户吗？"),
+                box_answer::yes);
+            program.ui.expect_message(QStringLiteral("存款成功！"));
+        } else {
+            program.ui.expect_message(QStringLiteral("请输入要交易的现金数目！"));
+        }
+        form.click("透明标签_点我存款");
+        if (c.stored == nullptr) {
+            EXPECT_TRUE(form.deposit()->hasFocus() || !form.window.isActiveWindow());
+        }
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    if (c.stored == nullptr) {
+        EXPECT_THAT(new_bank_rows(), IsEmpty());
+        return;
+    }
+    const QString stored = QString::fromUtf8(c.stored);
+    EXPECT_THAT(new_bank_rows(), ElementsAre(QStringList{today, icbc, "6222", stored, "0", stored,
+                                                         "外帐户存入", ann}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    texts, deposit_amounts,
+    ::testing::Values(deposit_amount_case{"two_decimals", "12.34", "12.34"},
+                      deposit_amount_case{"beyond_32_bits", "99999999999", "99999999999"},
+                      deposit_amount_case{"minus_zero", "-0", "0"},
+                      deposit_amount_case{"three_decimals", "0.004", nullptr},
+                      deposit_amount_case{"an_exponent", "1e39", nullptr},
+                      deposit_amount_case{"infinity", "inf", nullptr},
+                      deposit_amount_case{"minus_infinity", "-inf", nullptr},
+                      deposit_amount_case{"not_a_number", "nan", nullptr},
+                      deposit_amount_case{"full_width_digits", "１２３", nullptr},
+                      deposit_amount_case{"a_thousands_separator", "1,000", nullptr},
+                      deposit_amount_case{"blanks", " 5", nullptr},
+                      deposit_amount_case{"empty", "", nullptr},
+                      deposit_amount_case{"beyond_the_range", "10000000000000", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class per_user_deposit : public deposit_test {
 protected:

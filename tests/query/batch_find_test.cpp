@@ -235,9 +235,40 @@ TEST_F(batch_modify, both_amounts_and_the_categories_as_typed) {
     type_text(window->组合框_收入科目1->lineEdit(), QStringLiteral("奖金"));
     type_text(window->组合框_支出科目->lineEdit(), QStringLiteral("杂项"));
     modify(1, QStringLiteral("需修改 1 条信息，修改成功 1 条！失败 0 条！"));
-    // The net amount is the difference of the two 32-bit amounts, taken as a 32-bit real.
+    // The net amount is the difference in whole cents, written as the exact double of its cents.
     EXPECT_EQ(rows()[0], (QStringList{"2026-01-05", "现金消费", "奖金", "杂项", "0.1", "0.3",
-                                      "-0.20000002", "P张三S", "ann"}));
+                                      "-0.2", "P张三S", "ann"}));
+}
+
+TEST_F(batch_modify, a_stored_32_bit_amount_counts_by_its_cents) {
+    click(window->按钮_查找);
+    tick(*window->选择列表框1, {"P李四S"});
+    type_text(window->编辑框_支出, QStringLiteral("0.3"));
+    modify(1, QStringLiteral("需修改 1 条信息，修改成功 1 条！失败 0 条！"));
+    // The stored income, written as the 32-bit 0.1, is 10 cents.
+    EXPECT_EQ(rows()[2].mid(4, 3), (QStringList{"0.1", "0.3", "-0.2"}));
+}
+
+// An amount set past the box's validator, as a screen reader sets it, is read before the run and
+// refused with the focus on its box; no row changes.
+TEST_F(batch_modify, an_amount_that_is_no_amount_of_whole_cents_is_refused) {
+    click(window->按钮_查找);
+    tick(*window->选择列表框1, {"午餐", "P李四S"});
+    const std::vector<QStringList> before = rows();
+    for (const char* text : {"1e39", "3e38", "-3e38", "0.004", "inf", "nan", "１２３", "1,000",
+                             " 5", "10000000000000"}) {
+        for (const auto& [box, message] :
+             {std::pair{window->编辑框_收入1, QStringLiteral("请输入有效的收入傎")},
+              std::pair{window->编辑框_支出, QStringLiteral("请输入有效的支出值！")}}) {
+            box->setText(QString::fromUtf8(text));
+            program.ui.expect_message(message);
+            click(window->按钮_添加);
+            EXPECT_TRUE(program.ui.all_used()) << text;
+            EXPECT_TRUE(box->hasFocus() || !window->isActiveWindow()) << text;
+            box->clear();
+        }
+    }
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_F(batch_modify, replaces_the_prefix_and_suffix_of_the_ticked_notes) {

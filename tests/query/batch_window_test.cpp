@@ -234,6 +234,56 @@ INSTANTIATE_TEST_SUITE_P(
         add_refusal_case{"an_income_that_is_no_number", {"N1"}, "1x", "请输入有效的收入傎"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The income as a screen reader sets it, past the box's validator: read on 添加 to the cent, or
+// refused with nothing written.
+struct add_amount_case {
+    const char* name;
+    const char* income;
+    const char* stored; // nullptr: refused
+};
+
+void PrintTo(const add_amount_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class batch_add_amounts : public batch_add,
+                          public ::testing::WithParamInterface<add_amount_case> {};
+
+TEST_P(batch_add_amounts, are_written_to_the_cent_or_refused) {
+    const add_amount_case& c = GetParam();
+    run([&](batch_window& window) {
+        enter_names(window, {"N1"});
+        fill(window, {});
+        window.编辑框_收入->setText(QString::fromUtf8(c.income));
+        program.ui.expect_message(
+            c.stored != nullptr ? QStringLiteral("需处理 1 条信息，成功添加 1 条！失败 0 条！")
+                                : QStringLiteral("请输入有效的收入傎"));
+        click(window.按钮_添加);
+    });
+    if (c.stored == nullptr) {
+        EXPECT_THAT(rows(), IsEmpty());
+        return;
+    }
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].mid(4, 3), (QStringList{c.stored, "0", c.stored}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    texts, batch_add_amounts,
+    ::testing::Values(add_amount_case{"a_cent", "0.01", "0.01"},
+                      add_amount_case{"beyond_32_bits", "99999999999", "99999999999"},
+                      add_amount_case{"the_largest_amount", "9999999999999.99", "9999999999999.99"},
+                      add_amount_case{"an_exponent", "1e39", nullptr},
+                      add_amount_case{"three_decimals", "0.004", nullptr},
+                      add_amount_case{"infinity", "inf", nullptr},
+                      add_amount_case{"not_a_number", "nan", nullptr},
+                      add_amount_case{"full_width_digits", "１２３", nullptr},
+                      add_amount_case{"a_thousands_separator", "1,000", nullptr},
+                      add_amount_case{"blanks", " 5", nullptr},
+                      add_amount_case{"minus_zero", "-0", nullptr},
+                      add_amount_case{"beyond_the_range", "10000000000000", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(batch_add, counts_a_row_that_the_book_refuses_and_goes_on) {
     run([this](batch_window& window) {
         // The note column holds 40 characters: the long name's row is refused.
