@@ -880,6 +880,58 @@ def a_new_user_keeps_a_book(session):
     exit_through_toolbar(session, main, backup=True)
 
 
+@scenario
+def amounts_set_through_the_bridge_are_refused(session):
+    """Amount texts set through the bridge's editable-text interface, as a screen reader sets
+    them past the boxes' validators, are read on save: an expense of 0.004 with no cash and a
+    batch income of 1e39 are refused, and nothing reaches the book."""
+    user, password = "周明", "abc123"
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    open_menu(session, main, "系统设置", "用户设置")
+    accounts = session.window("dialog", "用户设置")
+    session.type_text(session.find("text", "用户名", within=accounts), user)
+    session.type_text(session.find("password text", "密码", within=accounts), password)
+    session.click(session.find("push button", "添加用户", within=accounts))
+    session.acknowledge("用户添加成功！")
+    session.click(session.find("push button", "返回", within=accounts))
+    session.wait_gone(accounts, "the user accounts window")
+    main = log_in_again(session, main, user, password)
+    ledger = session.find("table", "收支明细", within=main)
+    totals = session.find("table", "合计", within=main)
+
+    toolbar = session.find("tool bar", "工具条", within=main)
+    session.click(session.find("push button", "添加帐目", within=toolbar))
+    entry = session.window("dialog", "收支信息录入")
+    expense = session.find("text", "支出", within=entry)
+    expense.queryEditableText().setTextContents("0.004")
+    wait_until("0.004 in the expense box",
+               lambda: expense.queryText().getText(0, -1) == "0.004")
+    session.type_text(session.find("text", "说明", within=entry), "口香糖")
+    session.click(session.find("push button", "添加", within=entry))
+    session.acknowledge("【收入】与【支出】至少要输入一项！")
+    session.click(session.find("push button", "返回", within=entry))
+    session.wait_gone(entry, "the entry window")
+
+    open_menu(session, main, "批量操作", "批量添加")
+    batch = session.window("dialog", "批量添加记录窗口")
+    income = session.find("text", "收入", within=batch)
+    income.queryEditableText().setTextContents("1e39")
+    wait_until("1e39 in the income box", lambda: income.queryText().getText(0, -1) == "1e39")
+    names = session.find("text", "名称列表", within=batch)
+    session.type_text(names, "甲")
+    session.click(session.find("push button", "确定", within=batch))
+    wait_until("'甲' taken into the name list", lambda: names.queryText().characterCount == 0)
+    session.click(session.find("push button", "添加", within=batch))
+    session.acknowledge("请输入有效的收入傎")
+    session.click(session.find("push button", "返回", within=batch))
+    session.wait_gone(batch, "the batch add window")
+
+    session.wait_for_rows(ledger, "the ledger still empty", lambda rows: not rows)
+    session.wait_for_rows(totals, "the totals row with 0 rows and nothing in cash",
+                          lambda rows: rows and rows[0][1] == "0" and amount(rows[0][6]) == 0)
+    exit_through_toolbar(session, main)
+
+
 def run_inside(args):
     try:
         import pyatspi
