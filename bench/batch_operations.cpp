@@ -226,7 +226,7 @@ run_times run_size(bench_program& program, const marked_set& set) {
         enter_names(*window, QStringLiteral("名") + QString::number(set.rows) + u'-', set.rows);
         timing run;
         run.ms = elapsed_ms([&] {
-            const batch_counts counts = window->add_named_rows();
+            const batch_counts counts = window->add_named_rows(1250);
             run.rows = counts.count;
             run.successes = counts.successes;
         });
@@ -242,7 +242,7 @@ run_times run_size(bench_program& program, const marked_set& set) {
         const timing bare = bare_loop(program.db(), set.rows, [&](int i) {
             return insert_batch_row(program.db(), owner,
                                     {QStringLiteral("2026-01-01"), QStringLiteral("现金消费"),
-                                     QString(), 12.5f, QStringLiteral("裸") + QString::number(i)});
+                                     QString(), 1250, QStringLiteral("裸") + QString::number(i)});
         });
         print_line("bare inserts, one transaction", bare);
         std::printf("  run / bare per row: %.1f\n", run.us_per_row() / bare.us_per_row());

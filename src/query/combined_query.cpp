@@ -1,11 +1,11 @@
 #include "combined_query.h"
 
+#include "core/amounts.h"
 #include "core/login_state.h"
 #include "core/spaces.h"
 #include "platform/sql_identifier.h"
 
 #include <QStringList>
-#include <cmath>
 #include <optional>
 
 namespace fenvara {
@@ -18,19 +18,17 @@ QString text_column(const QString& name) {
     return QStringLiteral("ifnull([%1],'')").arg(name);
 }
 
-QString amount_column(const QString& name) {
-    return QStringLiteral("ifnull([%1],0)").arg(name);
+// An amount compared by its whole cents, so that a row written as a 32-bit real (0.1 stored as
+// 0.100000001) and one written as the exact double of its cents both match the typed 0.1.
+QString amount_cents_column(const QString& name) {
+    return QStringLiteral("round(ifnull([%1],0)*100)").arg(name);
 }
 
-// The boxes take decimal input only, yet a lone "-" or "." gets through while typing; such a
-// text is no amount and leaves its condition out, as an empty box would.
-std::optional<float> read_amount(const QString& shown) {
-    bool ok = false;
-    const float value = remove_all_spaces(shown).toFloat(&ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+// The boxes take decimal input only, yet a lone "-" or "." gets through while typing, and a
+// screen reader sets any text; a text that is no amount leaves its condition out, as an empty box
+// would.
+std::optional<qint64> read_amount(const QString& shown) {
+    return amount_cents_from_text(remove_all_spaces(shown));
 }
 
 class where_clause {
@@ -57,10 +55,8 @@ public:
         if (shown.isEmpty()) {
             return;
         }
-        if (const std::optional<float> value = read_amount(shown)) {
-            // Bound as a 32-bit real, the value compares equal to an amount stored from the same
-            // text.
-            add(amount_column(column) + comparison + QStringLiteral("?"), real32{*value});
+        if (const std::optional<qint64> value = read_amount(shown)) {
+            add(amount_cents_column(column) + comparison + QStringLiteral("?"), *value);
         }
     }
 

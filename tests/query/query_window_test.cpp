@@ -290,6 +290,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {"2026-01-20"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Amounts compare by their cents: a tenth written as a 32-bit real long ago and one written as the
+// exact double of its cents both equal the typed 0.1, and both lie within a range up to 0.1.
+TEST_F(query_window_fixture, amounts_written_either_way_meet_the_same_conditions) {
+    add_rows({{"2026-04-01", "现金消费", "", "", 0.1f, 0, "old", QString(), QString()}});
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员],"
+                       "[说明]) values ('2026-04-02','现金消费',?,0,?,'ann','new')"),
+        {real64{0.1}, real64{0.1}}));
+    const query_form form = open();
+    form.tick(QStringLiteral("单选框_收入等于"));
+    form.type(QStringLiteral("编辑框_收入大值"), QStringLiteral("0.1"));
+    form.run();
+    EXPECT_THAT(program.grid_column(7), ElementsAreArray({"old", "new"}));
+
+    form.tick(QStringLiteral("单选框_收入大于小于"));
+    form.type(QStringLiteral("编辑框_收入小值"), QStringLiteral("0.1"));
+    form.run();
+    EXPECT_THAT(program.grid_column(7), ElementsAreArray({"old", "new"}));
+}
+
 TEST_F(query_window_fixture, orders_by_date_only_and_leaves_the_cash_balance_alone) {
     add_rows({{"2026-05-02", "现金消费", "", "", 7, 0, "", QString(), QString()},
               {"2026-05-01", "现金消费", "", "餐饮", 0, 30, "", QString(), QString()},
