@@ -5,6 +5,7 @@
 #include "banks/deposit_window.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
+#include "core/bank_names.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
@@ -95,6 +96,14 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
         refuse(ui, QStringLiteral("请选择取款的类别！"), 组合框_取款类别);
         return;
     }
+    // A cash-side movement has its mirror row in the book, whose 银行 is narrower than the
+    // movements'.
+    const bool mirrored = (action.kind == movement_kind::deposit && deposit_type == from_cash) ||
+                          (action.kind == movement_kind::withdrawal && withdrawal_type == to_cash);
+    if (mirrored && !fits_ledger_bank(bank)) {
+        refuse(ui, bank_name_too_long(bank), 组合框_银行);
+        return;
+    }
     // Balances are compared in whole cents, as the book's save does.
     if (action.kind == movement_kind::deposit && deposit_type == from_cash) {
         record_set& sum = m_ctx.记录集1;
@@ -126,8 +135,6 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
     const QString type = action.kind == movement_kind::deposit      ? deposit_type
                          : action.kind == movement_kind::withdrawal ? withdrawal_type
                                                                     : initial_value_note;
-    const bool mirrored = (action.kind == movement_kind::deposit && type == from_cash) ||
-                          (action.kind == movement_kind::withdrawal && type == to_cash);
     connection& db = m_ctx.数据库连接1;
     // A movement and its mirror row are one unit: neither is ever left without the other.
     transaction unit(db);
@@ -203,11 +210,17 @@ void deposit_window::delete_bank_movement() {
     }
 
     const bool mirrored = type == from_cash || type == to_cash;
+    const QString failed = QStringLiteral("删除失败！");
     connection& db = m_ctx.数据库连接1;
+    // The movement and its mirror row go as one unit.
     transaction unit(db);
     if (!unit.started() ||
-        !db.execute(QStringLiteral("delete from %1 where [编号]=?").arg(movements), {id}) ||
-        db.changes() == 0) {
+        !db.execute(QStringLiteral("delete from %1 where [编号]=?").arg(movements), {id})) {
+        unit.rollback();
+        ui.message_box(failed);
+        return;
+    }
+    if (db.changes() == 0) {
         unit.rollback();
         ui.message_box(no_row);
         return;
@@ -215,27 +228,28 @@ void deposit_window::delete_bank_movement() {
     if (mirrored) {
         const bool into_bank = type == from_cash;
         const QString ledger = quote_identifier(login.tables.ledger);
-        // Of two equal mirror rows exactly one goes, as exactly one movement went.
-        const bool mirror_deleted =
-            db.execute(
+        // Of two equal mirror rows exactly one goes, as exactly one movement went. A book cleared
+        // or restored without it holds none: the movement goes all the same.
+        if (!db.execute(
                 QStringLiteral("delete from %1 where [编号]=(select [编号] from %1 where "
                                "[日期]=? and [收入]=? and [支出]=? and [说明]=? and [消费方式]=? "
                                "and [银行]=? and [卡号]=? and [操作员]=? order by [编号] limit 1)")
                     .arg(ledger),
                 {date, real32{withdrawal}, real32{deposit},
                  into_bank ? deposit_mirror_note : withdrawal_mirror_note,
-                 into_bank ? deposit_kind : withdrawal_kind, bank, card, login.operator_name}) &&
-            db.changes() == 1;
-        if (!mirror_deleted || !unit.commit()) {
+                 into_bank ? deposit_kind : withdrawal_kind, bank, card, login.operator_name})) {
             unit.rollback();
             ui.message_box(QStringLiteral("收支表删除记录更新失败"));
             return;
         }
-        refresh_ledger(m_ctx);
-    } else if (!unit.commit()) {
+    }
+    if (!unit.commit()) {
         unit.rollback();
-        ui.message_box(no_row);
+        ui.message_box(failed);
         return;
+    }
+    if (mirrored) {
+        refresh_ledger(m_ctx);
     }
     fill_bank_movement_grid(operator_movement_query());
     show_bank_movement_row();
