@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +251,28 @@ TEST_F(deposit_test, a_chosen_bank_lists_its_cards_and_a_chosen_card_its_movemen
         QTest::mouseDClick(form.bank()->lineEdit(), Qt::LeftButton);
         EXPECT_EQ(form.bank()->currentText(), "");
         EXPECT_THAT(deposit_form::items(form.card()), IsEmpty());
+    });
+}
+
+// Without a mouse: every label that acts is a stop of Tab, and Space or Enter press it.
+TEST_F(deposit_test, every_action_label_is_reached_with_tab_and_pressed_with_space_or_enter) {
+    work([&](deposit_form& form) {
+        for (const char* label : {"透明标签_点我设置初始值", "透明标签_点我存款", "透明标签5",
+                                  "透明标签_点我取款", "透明标签6", "透明标签7"}) {
+            EXPECT_TRUE(tab_to(form.window, QString::fromUtf8(label))) << label;
+        }
+        ASSERT_TRUE(tab_to(form.window, QStringLiteral("透明标签_点我存款")));
+        program.ui.expect_message(QStringLiteral("请选择发生业务的银行名称？"));
+        QTest::keyClick(form.window.focusWidget(), Qt::Key_Space);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(form.window.focusWidget(), form.bank());
+
+        ASSERT_TRUE(tab_to(form.window, QStringLiteral("透明标签5")));
+        program.ui.expect_message(QStringLiteral("请选择要删除的行！"));
+        QTest::keyClick(form.window.focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(program.ui.all_used());
     });
 }
 

@@ -9,6 +9,7 @@
 #include "support/accessibility.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -322,6 +323,27 @@ TEST_F(restore, unpacks_only_the_database_and_leaves_nothing_of_it_when_the_wind
             EXPECT_THAT(folder_files(), ::testing::ElementsAre("mine.txt"));
         }
     }
+}
+
+// Without a mouse: Tab reaches both labels that act, Space and Enter press them.
+TEST_F(restore, the_labels_are_reached_with_tab_and_pressed_with_space_or_enter) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    ASSERT_TRUE(program.execute("delete from [收支表]"));
+    program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        window.show();
+        ASSERT_TRUE(tab_to(window, QStringLiteral("透明标签_点我全选")));
+        QTest::keyClick(window.focusWidget(), Qt::Key_Space);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window.透明标签_点我全选->text(), QStringLiteral("点我全清"));
+        ASSERT_TRUE(tab_to(window, QStringLiteral("透明标签_点我恢复")));
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(notes().size(), 1u);
 }
 
 TEST_F(restore, nothing_ticked_is_refused_and_the_window_stays_usable) {
