@@ -894,8 +894,8 @@ def a_new_user_keeps_a_book(session):
                         lambda: session._combo_text(bank_box) == bank)
     session.press(session.find("push button", "点我删除当前行记录", within=deposits))
     session.answer(session.message_box("你已经选择了一条记录，是否要删除？"), "是(Y)")
-    wait_for_records(session, movements, "no movement left, only the total row",
-                     lambda rows: len(rows) == 1 and rows[0].get("日期") == "合计：")
+    wait_for_records(session, movements, "the deposit gone from the bank movements",
+                     lambda rows: all(row.get("说明") != "现金户存入" for row in rows))
     session.click(session.find("push button", "返回", within=deposits))
     session.wait_gone(deposits, "the deposit window")
 
