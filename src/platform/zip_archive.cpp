@@ -284,7 +284,8 @@ int unpack_archive(const QString& archive_path, const QString& folder, QStringLi
 bool may_hold_database(const entry_size& entry, quint64 free_bytes) {
     // Every page of the encrypted database looks random, so it does not compress; and a database
     // file is always a whole number of pages of at least 512 bytes.
-    return entry.size <= free_bytes && entry.size % 512 == 0 && entry.compressed * 2 >= entry.size;
+    return entry.size <= free_bytes && entry.size % 512 == 0 &&
+           entry.compressed >= entry.size / 2 + entry.size % 2;
 }
 
 QString unpack_database_entry(const QString& archive_path, const QString& folder) {
@@ -324,7 +325,8 @@ QString unpack_database_entry(const QString& archive_path, const QString& folder
         return {};
     }
     // The entry's own folders play no part: the file lands in the folder itself.
-    const QString target = root.absoluteFilePath(QFileInfo((*names)[*index]).fileName());
+    const QString target =
+        root.absoluteFilePath(QFileInfo(QString((*names)[*index]).replace(u'\\', u'/')).fileName());
     std::optional<extracted_entry> entry = extract_entry(zip.get(), *index, target);
     if (!entry || !put_in_place(*entry)) {
         return {};
