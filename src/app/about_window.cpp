@@ -45,8 +45,10 @@ about_window::about_window(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
     for (QLabel* part : {图片框1, 标签1, 透明标签1, 透明标签2}) {
         part->setCursor(Qt::PointingHandCursor);
     }
-    // Esc does not close the window; without a mouse, the background is pressed instead.
+    // Esc does not close the window; without a mouse, the background is pressed instead, by a
+    // screen reader or with Space or Enter (it is the window's one stop of Tab).
     make_pressable_for_readers(*标签1);
+    make_pressable_by_keyboard(*标签1);
     init_about_window();
 }
 

@@ -6,6 +6,7 @@
 #include "core/schema.h"
 #include "core/working_database.h"
 #include "maintenance/backup.h"
+#include "platform/part_files.h"
 #include "platform/paths.h"
 #include "platform/zip_archive.h"
 #include "users/login_window.h"
@@ -60,11 +61,24 @@ bool working_database_stays_inside_run_folder(const app_context& ctx) {
            (real == run_folder || real.startsWith(run_folder + QLatin1Char('/')));
 }
 
-// Each interrupted pack or unpack leaves one part file, as large as the book; nothing else ever
-// uses them.
+// Each interrupted pack, unpack or backup leaves a part file, as large as the book, in the folder
+// it wrote to: beside the archive (and beside the file a linked archive points to), in the
+// working folder, the backup folder and the restore folder. Only files that carry the program's
+// own marker go; hidden files of earlier versions without it cannot be told from a person's own
+// (".Tolvik.fv.backup") and stay.
 void remove_leftover_part_files(const app_context& ctx) {
-    remove_part_files(resolve_path(ctx.run_folder, program_files::database_archive));
-    remove_part_files(resolve_path(ctx.run_folder, program_files::working_database));
+    const QFileInfo archive(resolve_path(ctx.run_folder, program_files::database_archive));
+    remove_part_files(archive.absolutePath());
+    if (archive.isSymLink()) {
+        const QString behind = archive.canonicalFilePath();
+        remove_part_files(
+            QFileInfo(behind.isEmpty() ? archive.symLinkTarget() : behind).absolutePath());
+    }
+    remove_part_files(resolve_path(ctx.run_folder, program_files::working_folder));
+    if (const auto backups = find_folder(ctx.run_folder, program_files::backup_folder)) {
+        remove_part_files(*backups);
+        remove_part_files(resolve_path(ctx.run_folder, program_files::restore_folder));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "bank_card_window.h"
 
 #include "core/app_context.h"
+#include "core/bank_names.h"
 #include "core/form_controls.h"
 #include "core/operator_windows.h"
 #include "core/refusal.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -24,8 +26,9 @@ namespace {
 const char* const tag = "tag";
 
 // The widths of the bank card table's columns: 银行 VARCHAR(10), 卡号 VARCHAR(20), 地址
-// VARCHAR(50).
-constexpr int bank_length = 10;
+// VARCHAR(50). A bank name is typed no longer than the book's 银行 holds, where the name goes with
+// every card payment and cash-side movement.
+constexpr int bank_length = ledger_bank_length;
 constexpr int card_length = 20;
 constexpr int address_length = 50;
 
@@ -137,12 +140,16 @@ void bank_card_window::show_bank_card_row() {
     const std::optional<int> row = 高级表格1->current_data_row();
     const double id = row ? read_number(高级表格1->cell_text(*row, 0)) : 0.0;
     if (std::abs(id) <= 1e-7) {
+        编辑框_银行->setMaxLength(bank_length);
         编辑框_银行->clear();
         编辑框_卡号->clear();
         编辑框_地址->clear();
         return;
     }
-    编辑框_银行->setText(高级表格1->cell_text(*row, 1));
+    // A longer name that an earlier version stored is shown whole; a new card takes none.
+    const QString bank = 高级表格1->cell_text(*row, 1);
+    编辑框_银行->setMaxLength(std::max(bank_length, static_cast<int>(bank.size())));
+    编辑框_银行->setText(bank);
     编辑框_卡号->setText(高级表格1->cell_text(*row, 2));
     编辑框_地址->setText(高级表格1->cell_text(*row, 3));
 }
@@ -158,6 +165,10 @@ void bank_card_window::save_bank_card() {
     const QString card = remove_all_spaces(编辑框_卡号->text());
     if (card.isEmpty() || bank.isEmpty()) {
         ui.message_box(QStringLiteral("【银行】 或 【卡号】 不能为空！"));
+        return;
+    }
+    if (!fits_ledger_bank(bank)) {
+        refuse(ui, bank_name_too_long(bank), 编辑框_银行);
         return;
     }
     const QString table = m_ctx.login.tables.bank_cards;
@@ -185,6 +196,7 @@ void bank_card_window::save_bank_card() {
     refill_grid();
     编辑框_地址->clear();
     编辑框_卡号->clear();
+    编辑框_银行->setMaxLength(bank_length);
     编辑框_银行->clear();
     编辑框_银行->setFocus();
 }

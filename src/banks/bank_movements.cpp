@@ -5,6 +5,7 @@
 #include "banks/deposit_window.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
+#include "core/bank_names.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
@@ -46,25 +47,26 @@ struct deposit_window::mirror_row {
 
 // The 编号 of the first of the operator's ledger rows that mirrors a movement. The amounts are
 // compared by their cents, so a pair written as 32-bit reals still matches the movement read now.
-std::optional<qint64> deposit_window::find_mirror_row(const mirror_row& mirror) {
+deposit_window::mirror_lookup deposit_window::find_mirror_row(const mirror_row& mirror) {
     record_set& rows = m_ctx.记录集1;
-    rows.open(QStringLiteral("select [编号],[收入],[支出] from %1 where [日期]=? and [说明]=? and "
-                             "[消费方式]=? and [银行]=? and [卡号]=? and [操作员]=? "
-                             "order by [编号]")
-                  .arg(quote_identifier(m_ctx.login.tables.ledger)),
-              {mirror.date, mirror.note, mirror.kind, mirror.bank, mirror.card,
-               m_ctx.login.operator_name});
-    std::optional<qint64> found;
+    mirror_lookup lookup;
+    lookup.read = rows.open(
+        QStringLiteral("select [编号],[收入],[支出] from %1 where [日期]=? and [说明]=? and "
+                       "[消费方式]=? and [银行]=? and [卡号]=? and [操作员]=? "
+                       "order by [编号]")
+            .arg(quote_identifier(m_ctx.login.tables.ledger)),
+        {mirror.date, mirror.note, mirror.kind, mirror.bank, mirror.card,
+         m_ctx.login.operator_name});
     rows.move_first();
-    for (int i = 0; i < rows.record_count() && !found; ++i) {
+    for (int i = 0; lookup.read && i < rows.record_count() && !lookup.id; ++i) {
         if (read_cents(rows, QStringLiteral("收入")) == mirror.income &&
             read_cents(rows, QStringLiteral("支出")) == mirror.expense) {
-            found = rows.read_int(QStringLiteral("编号"));
+            lookup.id = rows.read_int(QStringLiteral("编号"));
         }
         rows.move_next();
     }
     rows.close();
-    return found;
+    return lookup;
 }
 
 struct deposit_window::movement_action {
@@ -130,6 +132,14 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
         refuse(ui, QStringLiteral("请选择取款的类别！"), 组合框_取款类别);
         return;
     }
+    // A cash-side movement has its mirror row in the book, whose 银行 is narrower than the
+    // movements'.
+    const bool mirrored = (action.kind == movement_kind::deposit && deposit_type == from_cash) ||
+                          (action.kind == movement_kind::withdrawal && withdrawal_type == to_cash);
+    if (mirrored && !fits_ledger_bank(bank)) {
+        refuse(ui, bank_name_too_long(bank), 组合框_银行);
+        return;
+    }
     // Balances are compared in whole cents, as the book's save does.
     if (action.kind == movement_kind::deposit && deposit_type == from_cash) {
         record_set& sum = m_ctx.记录集1;
@@ -168,8 +178,6 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
     const QString type = action.kind == movement_kind::deposit      ? deposit_type
                          : action.kind == movement_kind::withdrawal ? withdrawal_type
                                                                     : initial_value_note;
-    const bool mirrored = (action.kind == movement_kind::deposit && type == from_cash) ||
-                          (action.kind == movement_kind::withdrawal && type == to_cash);
     connection& db = m_ctx.数据库连接1;
     // A movement and its mirror row are one unit: neither is ever left without the other.
     transaction unit(db);
@@ -245,11 +253,17 @@ void deposit_window::delete_bank_movement() {
     }
 
     const bool mirrored = type == from_cash || type == to_cash;
+    const QString failed = QStringLiteral("删除失败！");
     connection& db = m_ctx.数据库连接1;
+    // The movement and its mirror row go as one unit.
     transaction unit(db);
     if (!unit.started() ||
-        !db.execute(QStringLiteral("delete from %1 where [编号]=?").arg(movements), {id}) ||
-        db.changes() == 0) {
+        !db.execute(QStringLiteral("delete from %1 where [编号]=?").arg(movements), {id})) {
+        unit.rollback();
+        ui.message_box(failed);
+        return;
+    }
+    if (db.changes() == 0) {
         unit.rollback();
         ui.message_box(no_row);
         return;
@@ -257,24 +271,29 @@ void deposit_window::delete_bank_movement() {
     if (mirrored) {
         const bool into_bank = type == from_cash;
         const QString ledger = quote_identifier(login.tables.ledger);
-        // Of two equal mirror rows exactly one goes, as exactly one movement went.
-        const std::optional<qint64> mirror = find_mirror_row(
+        // Of two equal mirror rows exactly one goes, as exactly one movement went. A book cleared
+        // or restored without it holds none: the movement goes all the same.
+        const mirror_lookup mirror = find_mirror_row(
             {date, bank, card, into_bank ? deposit_mirror_note : withdrawal_mirror_note,
              into_bank ? deposit_kind : withdrawal_kind, withdrawal, deposit});
-        const bool mirror_deleted =
-            mirror &&
-            db.execute(QStringLiteral("delete from %1 where [编号]=?").arg(ledger), {*mirror}) &&
-            db.changes() == 1;
-        if (!mirror_deleted || !unit.commit()) {
+        const bool mirror_handled =
+            mirror.read &&
+            (!mirror.id || (db.execute(QStringLiteral("delete from %1 where [编号]=?").arg(ledger),
+                                       {*mirror.id}) &&
+                            db.changes() == 1));
+        if (!mirror_handled) {
             unit.rollback();
             ui.message_box(QStringLiteral("收支表删除记录更新失败"));
             return;
         }
-        refresh_ledger(m_ctx);
-    } else if (!unit.commit()) {
+    }
+    if (!unit.commit()) {
         unit.rollback();
-        ui.message_box(no_row);
+        ui.message_box(failed);
         return;
+    }
+    if (mirrored) {
+        refresh_ledger(m_ctx);
     }
     fill_bank_movement_grid(operator_movement_query());
     show_bank_movement_row();

@@ -82,11 +82,16 @@ protected:
 private:
     struct movement_action;
     struct mirror_row;
+    // Whether the book could be read, and the first equal mirror row in it, if any.
+    struct mirror_lookup {
+        bool read = false;
+        std::optional<qint64> id;
+    };
 
     void build_controls();
     void connect_handlers();
     void record_bank_movement(const movement_action& action, QLineEdit& amount_box);
-    std::optional<qint64> find_mirror_row(const mirror_row& mirror);
+    mirror_lookup find_mirror_row(const mirror_row& mirror);
 
     app_context& m_ctx;
 };

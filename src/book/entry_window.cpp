@@ -1,6 +1,7 @@
 #include "entry_window.h"
 
 #include "core/app_context.h"
+#include "core/bank_names.h"
 #include "core/browse_steps.h"
 #include "core/card_payment_rows.h"
 #include "core/combo_fillers.h"
@@ -115,7 +116,9 @@ void entry_window::build_controls() {
     组合框_消费方式->lineEdit()->setMaxLength(8);
     组合框_收入科目->lineEdit()->setMaxLength(10);
     组合框_支出科目->lineEdit()->setMaxLength(10);
-    组合框_银行->lineEdit()->setMaxLength(8);
+    // As wide as the card list, so a bank chosen from it is never cut; the save refuses a name
+    // that the book cannot hold.
+    组合框_银行->lineEdit()->setMaxLength(bank_list_length);
     组合框_卡号->lineEdit()->setMaxLength(20);
     编辑框_操作员->setMaxLength(10);
     编辑框_说明->setMaxLength(40);

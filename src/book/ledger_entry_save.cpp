@@ -4,6 +4,7 @@
 #include "book/entry_window.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
+#include "core/bank_names.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
@@ -91,6 +92,10 @@ void entry_window::save_ledger_entry() {
             (no_bank ? static_cast<QWidget*>(组合框_银行) : 组合框_卡号)->setFocus();
             return;
         }
+    }
+    if (!fits_ledger_bank(组合框_银行->currentText())) {
+        refuse(ui, bank_name_too_long(组合框_银行->currentText()), 组合框_银行);
+        return;
     }
     if (编辑框_收入->text().isEmpty()) {
         编辑框_收入->setText(QStringLiteral("0"));

@@ -27,6 +27,7 @@ action_label::action_label(QWidget* parent, const QString& name, const QString& 
         setAccessibleName(reader_name);
     }
     make_pressable_for_readers(*this);
+    make_pressable_by_keyboard(*this);
 }
 
 void action_label::set_caption(const QString& caption) {

@@ -7,8 +7,9 @@
 namespace fenvara {
 
 // A transparent label that acts as a button on a click: it shows the pointing hand and carries
-// an accessible name, so a screen reader announces it as what it does. The name is the caption
-// unless the caption holds more than the action (arrows pointing at a field).
+// an accessible name, so a screen reader announces it as what it does; it is in the Tab order,
+// and Space or Enter press it. The name is the caption unless the caption holds more than the
+// action (arrows pointing at a field).
 class action_label final : public QLabel {
 public:
     action_label(QWidget* parent, const QString& name, const QString& caption, const QRect& place,

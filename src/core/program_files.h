@@ -14,6 +14,8 @@ inline const QString working_folder = QStringLiteral("\\Data\\FV-tlk");
 // mixed up.
 inline const QString working_database = QStringLiteral("\\Data\\FV-tlk\\Tolvik.mdb");
 inline const QString backup_folder = QStringLiteral("\\Beifei");
+// Where a restore unpacks the chosen backup.
+inline const QString restore_folder = QStringLiteral("\\Beifei\\fv-USE");
 } // namespace program_files
 
 } // namespace fenvara

@@ -3,12 +3,14 @@
 #include "core/app_context.h"
 #include "core/date_text.h"
 #include "core/program_files.h"
+#include "platform/part_files.h"
 #include "platform/paths.h"
 #include "platform/sql_identifier.h"
 #include "platform/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
+#include <utility>
 
 namespace fenvara {
 
@@ -27,6 +29,24 @@ qint64 count_operator_ledger_rows(app_context& ctx) {
     rows.close();
     return count;
 }
+
+// The temporary copy goes whatever happens, its journal with it: a backup leaves its archive or
+// nothing.
+class copy_remover {
+public:
+    explicit copy_remover(QString path) : m_path(std::move(path)) {}
+    copy_remover(const copy_remover&) = delete;
+    copy_remover& operator=(const copy_remover&) = delete;
+    ~copy_remover() { remove_database_file(m_path); }
+
+    static void remove_database_file(const QString& path) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+    }
+
+private:
+    QString m_path;
+};
 
 } // namespace
 
@@ -53,21 +73,26 @@ void backup_database(app_context& ctx) {
         }
     }
     const QString stamp = backup_stamp(ctx.os.now());
-    const QString copy = QDir(folder).filePath(stamp + QStringLiteral(".mdb"));
+    const QString entry = stamp + QStringLiteral(".mdb");
     const QString archive = QDir(folder).filePath(stamp + QStringLiteral(".fv"));
+    // The copy is written under the program's part-file name, so that one a killed backup left
+    // is known for a leftover at the next start; in the archive it takes the stamp's name.
+    const QString copy = part_file_name(QDir(folder).filePath(entry));
 
-    // A copy left by an earlier pack that failed in the same hour is stale: this one replaces it.
-    QFile::remove(copy);
+    // Stale: a copy an earlier version left under the stamp's own name when its pack failed in
+    // this same hour, and one a killed backup left under the part-file name.
+    copy_remover::remove_database_file(QDir(folder).filePath(entry));
+    copy_remover::remove_database_file(copy);
+    const copy_remover remover(copy);
     if (!ctx.数据库连接1.backup_to(copy, ctx.config.database_password)) {
         return;
     }
     // The pack writes beside the archive and renames over it, so an earlier archive of this stamp
     // stays whole until the new one is complete.
-    if (pack_file(copy, archive) != 1) {
+    if (pack_file(copy, archive, entry) != 1) {
         return;
     }
     ctx.ui.message_box(QStringLiteral("备份数据成功！"));
-    QFile::remove(copy);
 }
 
 } // namespace fenvara

@@ -26,20 +26,9 @@ namespace fenvara {
 
 namespace {
 
-const QString restore_folder = QStringLiteral("\\Beifei\\fv-USE");
 const QString busy = QStringLiteral("开始恢复数据");
 const QString restored = QStringLiteral("已成功恢复数据");
 const QString table_query = QStringLiteral("SELECT name FROM MSysObjects WHERE type=1 and flags=0");
-
-// The first database file among those the unpack wrote; never a file an earlier restore left.
-QString first_database_file(const QStringList& written) {
-    for (const QString& file : written) {
-        if (file.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)) {
-            return file;
-        }
-    }
-    return {};
-}
 
 } // namespace
 
@@ -91,13 +80,11 @@ void restore_window::build_controls() {
 }
 
 void restore_window::load_backup_table_list() {
-    QStringList written;
-    unpack_archive(m_archive, resolve_path(m_ctx.run_folder, restore_folder), &written);
-    // Without a database of this unpack the path is the folder itself, and the open fails.
-    m_backup_copy = first_database_file(written);
-    const QString open_path = m_backup_copy.isEmpty()
-                                  ? resolve_path(m_ctx.run_folder, restore_folder) + u'/'
-                                  : m_backup_copy;
+    // Only the database is unpacked, and only the one this unpack wrote is opened, never a file
+    // an earlier restore left; without it the path is the folder itself, and the open fails.
+    const QString folder = resolve_path(m_ctx.run_folder, program_files::restore_folder);
+    m_backup_copy = unpack_database_entry(m_archive, folder);
+    const QString open_path = m_backup_copy.isEmpty() ? folder + u'/' : m_backup_copy;
     if (!m_ctx.数据库连接2.open(open_path, m_ctx.config.database_password)) {
         m_ctx.ui.message_box(QStringLiteral("连接数据库失败"));
         return;
@@ -211,8 +198,10 @@ void restore_window::close_restore_window() {
 void restore_window::release_backup_copy() {
     m_ctx.记录集2.close();
     m_ctx.数据库连接2.close();
+    // Everything the unpack wrote goes, whatever happened: the database and a journal of it.
     if (!m_backup_copy.isEmpty()) {
         QFile::remove(m_backup_copy);
+        QFile::remove(m_backup_copy + QStringLiteral("-journal"));
         m_backup_copy.clear();
     }
 }

@@ -20,6 +20,8 @@ box_answer qt_prompts::message_box(const QString& text, box_style style,
                                    const std::optional<QString>& title,
                                    box_default default_button) {
     QMessageBox box;
+    // Messages carry typed data (categories, banks, card numbers): shown as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(title.value_or(QApplication::applicationDisplayName()));
     switch (style) {

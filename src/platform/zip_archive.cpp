@@ -1,17 +1,19 @@
 #include "zip_archive.h"
 
+#include "part_files.h"
 #include "stored_archive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -59,12 +61,6 @@ bool is_confined(const QString& name) {
     }
     const QStringList steps = QString(name).replace(u'\\', u'/').split(u'/');
     return !steps.contains(QStringLiteral(".."));
-}
-
-// A hidden file beside the target, renamed over it only once it is whole.
-QString part_file_template(const QFileInfo& target) {
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-           QStringLiteral(".XXXXXX");
 }
 
 // The file that a path names: a symbolic link is followed to its end, so that a pack over it
@@ -124,19 +120,91 @@ struct extracted_entry {
     std::unique_ptr<QTemporaryFile> part;
 };
 
+std::optional<std::vector<QString>> confined_entry_names(zip_t* zip) {
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    std::vector<QString> names;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw != nullptr ? QString::fromUtf8(raw) : QString();
+        if (!is_confined(name)) {
+            return std::nullopt;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+// An entry that a Unix tool stored as a symbolic link.
+bool is_link_entry(zip_t* zip, std::size_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    return zip_file_get_external_attributes(zip, index, 0, &system, &attributes) == 0 &&
+           system == ZIP_OPSYS_UNIX && S_ISLNK(static_cast<mode_t>(attributes >> 16));
+}
+
+// Reads one entry in full into a part file beside target, its checksum tested; nothing when the
+// entry is damaged or cannot be written.
+std::optional<extracted_entry> extract_entry(zip_t* zip, std::size_t index, const QString& target) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip, index, 0, &stat) != 0) {
+        return std::nullopt;
+    }
+    // A stored entry is read as it lies and its checksum taken here, on large chunks; anything
+    // else (an archive deflated by an earlier version) is inflated and checked by libzip.
+    constexpr zip_uint64_t needed =
+        ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    const bool stored = (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_STORE &&
+                        stat.encryption_method == ZIP_EM_NONE;
+    auto part = std::make_unique<QTemporaryFile>(part_file_template(target));
+    entry_handle entry(zip_fopen_index(zip, index, stored ? ZIP_FL_COMPRESSED : 0));
+    if (!entry || !part->open()) {
+        return std::nullopt;
+    }
+    std::vector<char> buffer(copy_chunk);
+    std::uint32_t checksum = 0;
+    zip_uint64_t total = 0;
+    zip_int64_t read = 0;
+    while ((read = zip_fread(entry.get(), buffer.data(), buffer.size())) > 0) {
+        const auto size = static_cast<std::size_t>(read);
+        if (stored) {
+            checksum = libdeflate_crc32(checksum, buffer.data(), size);
+            total += size;
+        }
+        if (!write_all(part->handle(), buffer.data(), size)) {
+            return std::nullopt;
+        }
+    }
+    // A damaged entry reports its failure on the read or on the close (checksum).
+    if (read < 0 || zip_fclose(entry.release()) != 0 ||
+        (stored && (total != stat.size || checksum != stat.crc))) {
+        return std::nullopt;
+    }
+    part->close();
+    return extracted_entry{target, std::move(part)};
+}
+
+bool put_in_place(extracted_entry& entry) {
+    if (!replace_file(entry.part->fileName(), entry.target)) {
+        return false;
+    }
+    entry.part->setAutoRemove(false);
+    return true;
+}
+
 } // namespace
 
-int pack_file(const QString& file_path, const QString& archive_path) {
+int pack_file(const QString& file_path, const QString& archive_path, const QString& entry_name) {
     const QFileInfo source(file_path);
     if (!source.isFile()) {
         return 0;
     }
     const QFileInfo archive(file_behind(archive_path));
-    QTemporaryFile part(part_file_template(archive));
+    QTemporaryFile part(part_file_template(archive.absoluteFilePath()));
     if (!part.open()) {
         return 0;
     }
-    const QByteArray name = source.fileName().toUtf8();
+    const QByteArray name = (entry_name.isEmpty() ? source.fileName() : entry_name).toUtf8();
     const file_descriptor input(
         ::open(QFile::encodeName(source.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
@@ -173,79 +241,37 @@ int unpack_archive(const QString& archive_path, const QString& folder, QStringLi
     if (!zip) {
         return 0;
     }
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    std::vector<QString> names;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        const QString name = raw != nullptr ? QString::fromUtf8(raw) : QString();
-        if (!is_confined(name)) {
-            return 0;
-        }
-        names.push_back(name);
+    const std::optional<std::vector<QString>> names = confined_entry_names(zip.get());
+    if (!names) {
+        return 0;
     }
-
     const QDir root(folder);
     if (!root.mkpath(QStringLiteral("."))) {
         return 0;
     }
     std::vector<extracted_entry> extracted;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString name = names[static_cast<std::size_t>(i)];
-        const QString target = root.absoluteFilePath(name);
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        const QString& name = (*names)[i];
         if (name.endsWith(u'/')) {
             if (!root.mkpath(name)) {
                 return 0;
             }
             continue;
         }
-        const QFileInfo target_info(target);
-        if (!root.mkpath(target_info.absolutePath())) {
+        const QString target = root.absoluteFilePath(name);
+        if (!root.mkpath(QFileInfo(target).absolutePath())) {
             return 0;
         }
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0) {
+        std::optional<extracted_entry> entry = extract_entry(zip.get(), i, target);
+        if (!entry) {
             return 0;
         }
-        // A stored entry is read as it lies and its checksum taken here, on large chunks; anything
-        // else (an archive deflated by an earlier version) is inflated and checked by libzip.
-        constexpr zip_uint64_t needed =
-            ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-        const bool stored = (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_STORE &&
-                            stat.encryption_method == ZIP_EM_NONE;
-        auto part = std::make_unique<QTemporaryFile>(part_file_template(target_info));
-        entry_handle entry(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i),
-                                           stored ? ZIP_FL_COMPRESSED : 0));
-        if (!entry || !part->open()) {
-            return 0;
-        }
-        std::vector<char> buffer(copy_chunk);
-        std::uint32_t checksum = 0;
-        zip_uint64_t total = 0;
-        zip_int64_t read = 0;
-        while ((read = zip_fread(entry.get(), buffer.data(), buffer.size())) > 0) {
-            const auto size = static_cast<std::size_t>(read);
-            if (stored) {
-                checksum = libdeflate_crc32(checksum, buffer.data(), size);
-                total += size;
-            }
-            if (!write_all(part->handle(), buffer.data(), size)) {
-                return 0;
-            }
-        }
-        // A damaged entry reports its failure on the read or on the close (checksum).
-        if (read < 0 || zip_fclose(entry.release()) != 0 ||
-            (stored && (total != stat.size || checksum != stat.crc))) {
-            return 0;
-        }
-        part->close();
-        extracted.push_back({target, std::move(part)});
+        extracted.push_back(std::move(*entry));
     }
     for (extracted_entry& entry : extracted) {
-        if (!replace_file(entry.part->fileName(), entry.target)) {
+        if (!put_in_place(entry)) {
             return 0;
         }
-        entry.part->setAutoRemove(false);
     }
     if (written != nullptr) {
         for (const extracted_entry& entry : extracted) {
@@ -255,24 +281,57 @@ int unpack_archive(const QString& archive_path, const QString& folder, QStringLi
     return 1;
 }
 
-void remove_part_files(const QString& target_path) {
-    QStringList targets{QFileInfo(target_path).absoluteFilePath()};
-    const QString behind = file_behind(target_path);
-    if (behind != targets.front()) {
-        targets << behind;
+bool may_hold_database(const entry_size& entry, quint64 free_bytes) {
+    // Every page of the encrypted database looks random, so it does not compress; and a database
+    // file is always a whole number of pages of at least 512 bytes.
+    return entry.size <= free_bytes && entry.size % 512 == 0 &&
+           entry.compressed >= entry.size / 2 + entry.size % 2;
+}
+
+QString unpack_database_entry(const QString& archive_path, const QString& folder) {
+    int error = 0;
+    archive_handle zip(zip_open(QFile::encodeName(archive_path).constData(), ZIP_RDONLY, &error));
+    if (!zip) {
+        return {};
     }
-    for (const QString& target : targets) {
-        const QFileInfo info(target);
-        const QDir folder = info.absoluteDir();
-        const QRegularExpression part_name(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$")
-                                               .arg(QRegularExpression::escape(info.fileName())),
-                                           QRegularExpression::CaseInsensitiveOption);
-        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            if (part_name.match(name).hasMatch()) {
-                QFile::remove(folder.filePath(name));
-            }
+    const std::optional<std::vector<QString>> names = confined_entry_names(zip.get());
+    if (!names) {
+        return {};
+    }
+    std::optional<std::size_t> index;
+    for (std::size_t i = 0; i < names->size() && !index; ++i) {
+        const QString& name = (*names)[i];
+        if (!name.endsWith(u'/') && name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive) &&
+            !is_link_entry(zip.get(), i)) {
+            index = i;
         }
     }
+    if (!index) {
+        return {};
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t sizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
+    if (zip_stat_index(zip.get(), *index, 0, &stat) != 0 || (stat.valid & sizes) != sizes) {
+        return {};
+    }
+    const QDir root(folder);
+    if (!root.mkpath(QStringLiteral("."))) {
+        return {};
+    }
+    const QStorageInfo disk(root.absolutePath());
+    if (!may_hold_database({stat.size, stat.comp_size},
+                           static_cast<quint64>(std::max<qint64>(disk.bytesAvailable(), 0)))) {
+        return {};
+    }
+    // The entry's own folders play no part: the file lands in the folder itself.
+    const QString target =
+        root.absoluteFilePath(QFileInfo(QString((*names)[*index]).replace(u'\\', u'/')).fileName());
+    std::optional<extracted_entry> entry = extract_entry(zip.get(), *index, target);
+    if (!entry || !put_in_place(*entry)) {
+        return {};
+    }
+    return target;
 }
 
 } // namespace fenvara

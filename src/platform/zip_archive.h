@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace fenvara {
 
@@ -10,7 +11,9 @@ namespace fenvara {
 // the previous archive as it was. 1 on success, 0 otherwise.
 // When the archive is a symbolic link, the file it points to is replaced the same way (the new
 // archive is written in that file's folder) and the link stays.
-int pack_file(const QString& file_path, const QString& archive_path);
+// The entry takes entry_name when one is given, else the file's own name.
+int pack_file(const QString& file_path, const QString& archive_path,
+              const QString& entry_name = QString());
 
 // Unpacks every entry of an archive into a folder, creating the folder when it is missing. An
 // entry whose name would land outside the folder (absolute, or with a ".." step) fails the whole
@@ -20,8 +23,22 @@ int pack_file(const QString& file_path, const QString& archive_path);
 int unpack_archive(const QString& archive_path, const QString& folder,
                    QStringList* written = nullptr);
 
-// Removes the part files that an interrupted pack or unpack left beside a file (beside the file a
-// symbolic link points to, too): hidden, named after the file, never renamed over it.
-void remove_part_files(const QString& target_path);
+// The sizes an archive gives for one entry.
+struct entry_size {
+    quint64 size;
+    quint64 compressed;
+};
+
+// Whether an entry can be a database of this program that the disk has room for: not larger
+// than the free bytes, a whole number of 512-byte pages, and not compressed to less than half.
+bool may_hold_database(const entry_size& entry, quint64 free_bytes);
+
+// Unpacks only the database of a backup archive: the first entry, in the archive's order, whose
+// name ends in ".mdb" in any letter case and that is a plain file (not a folder, not a symbolic
+// link), written under its own file name straight into folder (created when missing). Nothing
+// is written when the archive holds an entry that would land outside the folder, or when the
+// entry cannot be a database that fits on the disk (may_hold_database). The full path written,
+// or "" when nothing was.
+QString unpack_database_entry(const QString& archive_path, const QString& folder);
 
 } // namespace fenvara

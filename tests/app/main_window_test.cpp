@@ -2,6 +2,7 @@
 #include "app/rollup_menu.h"
 #include "core/ledger_grid.h"
 #include "core/ledger_view.h"
+#include "support/accessibility.h"
 #include "support/book_fixture.h"
 
 #include <QAccessible>
@@ -115,6 +116,21 @@ TEST(main_window, the_about_window_closes_on_the_press_of_its_close_part) {
     EXPECT_EQ(part->text(QAccessible::Name), QStringLiteral("关闭"));
     ASSERT_NE(part->actionInterface(), nullptr);
     part->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+// The 关闭 part is the window's one stop of Tab; Space closes the window.
+TEST(main_window, the_about_window_closes_on_space_at_its_close_part) {
+    test_program program;
+    program.create();
+    program.window().关于->trigger();
+    auto* about = program.window().findChild<about_window*>();
+    ASSERT_NE(about, nullptr);
+    const QPointer<about_window> watched(about);
+    ASSERT_TRUE(tab_to(*about, QStringLiteral("标签1")));
+    QTest::keyClick(about->标签1, Qt::Key_Space);
     QApplication::sendPostedEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());

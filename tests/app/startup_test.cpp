@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "core/program_files.h"
+#include "platform/part_files.h"
 #include "platform/password_hash.h"
 #include "platform/zip_archive.h"
 #include "support/test_program.h"
@@ -246,11 +247,10 @@ TEST(start_up, the_exit_packs_the_very_file_that_start_up_opened) {
     program.start_logged_in(QStringLiteral("kept"), QStringLiteral("pw"));
 }
 
-// The hidden names under which a pack or an unpack writes before renaming.
+// The hidden names under which a pack, an unpack or a backup writes before renaming.
 QString leave_part_file(const QString& beside) {
-    const QFileInfo target(beside);
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(beside).absolutePath()));
+    QTemporaryFile part(part_file_template(beside));
     EXPECT_TRUE(part.open());
     part.write("half an archive");
     part.setAutoRemove(false);
@@ -261,13 +261,28 @@ TEST(start_up, removes_the_part_files_that_interrupted_packs_and_unpacks_left) {
     test_program program;
     program.start_logged_in(admin, admin_password);
     program.discard();
-    const QStringList parts{leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
-                            leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
-                            leave_part_file(program.path(working_path))};
-    // Files of the user's own stay, also hidden ones.
+    const QStringList parts{
+        leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
+        leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
+        leave_part_file(program.path(working_path)),
+        leave_part_file(program.path(QStringLiteral("Beifei/2026-12-14-9.fv"))),
+        leave_part_file(program.path(QStringLiteral("Beifei/fv-USE/2026-12-14-9.mdb"))),
+        // A backup killed while it copied: the copy and its journal.
+        program.path(QStringLiteral("Beifei/.2026-12-14-9.mdb.fvpart")),
+        program.path(QStringLiteral("Beifei/.2026-12-14-9.mdb.fvpart-journal"))};
+    // Files of the user's own stay, also hidden ones named like the book.
     const QStringList others{program.path(QStringLiteral("Data/.Tolvik.fv.old")),
+                             program.path(QStringLiteral("Data/.Tolvik.fv.backup")),
+                             program.path(QStringLiteral("Data/.Tolvik.mdb.synced")),
+                             program.path(QStringLiteral("Data/FV-tlk/.Tolvik.mdb.synced")),
                              program.path(QStringLiteral("Data/.notes.XXXXXX")),
-                             program.path(QStringLiteral("Data/FV-tlk/other.mdb"))};
+                             program.path(QStringLiteral("Data/FV-tlk/other.mdb")),
+                             program.path(QStringLiteral("Beifei/2026-12-14-8.fv")),
+                             program.path(QStringLiteral("Beifei/.2026-12-14-8.fv.abcdef"))};
+    for (const QString& part : parts.mid(5)) {
+        QFile file(part);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     for (const QString& other : others) {
         QFile file(other);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -291,8 +306,16 @@ TEST(start_up, a_linked_archive_is_packed_into_the_file_it_points_to_and_stays_a
     const QString book = QDir(synced.path()).filePath(QStringLiteral("Tolvik.fv"));
     ASSERT_TRUE(QFile::rename(archive, book));
     ASSERT_TRUE(QFile::link(book, archive));
+    // Beside the book: a part file an interrupted pack left, and another machine's synced copy.
+    const QString part = leave_part_file(book);
+    const QString other_machine = QDir(synced.path()).filePath(QStringLiteral(".Tolvik.fv.pc2abc"));
+    QFile other(other_machine);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
 
     program.start_logged_in(admin, admin_password);
+    EXPECT_FALSE(QFile::exists(part));
+    ASSERT_TRUE(QFile::remove(other_machine));
     program.add_user(QStringLiteral("synced"), QStringLiteral("pw"));
     exit_application(program.ctx());
 

@@ -118,7 +118,8 @@ TEST_F(bank_card_test, opens_on_the_cards_in_bank_order_showing_the_last_one) {
         EXPECT_EQ(grid.cursor_column(), 1);
         EXPECT_THAT(form.boxes(), ElementsAre("建行", "4367", "西街"));
         EXPECT_EQ(form.save()->property("tag").toString(), "高级表格表头已显示");
-        EXPECT_EQ(form.bank()->maxLength(), 10);
+        // The book's 银行, where every card payment writes the name, holds 8.
+        EXPECT_EQ(form.bank()->maxLength(), 8);
         EXPECT_EQ(form.card()->maxLength(), 20);
         EXPECT_EQ(form.address()->maxLength(), 50);
     });
@@ -158,6 +159,28 @@ TEST_F(bank_card_test, the_administrator_is_refused) {
     program.ui.expect_message(QStringLiteral("【系统管理员】不能录入银行信息！"));
     program.window().findChild<QAction*>(QStringLiteral("银行类别"))->trigger();
     EXPECT_TRUE(program.ui.all_used());
+}
+
+// A card stored with a longer bank name by an earlier version: shown whole, never cut, and not
+// taken for a new card, whose name goes into the book with every payment.
+TEST_F(bank_card_test, a_stored_bank_name_longer_than_the_book_holds_is_shown_whole_and_refused) {
+    start_as(ann);
+    const QString long_bank = QStringLiteral("中国农业银行北京分行");
+    add_card(long_bank, QStringLiteral("6228"));
+    program.ui.expect_message(
+        QStringLiteral("银行名称【中国农业银行北京分行】超过8个字，收支表中记不下！"));
+    work([&](card_form& form) {
+        EXPECT_THAT(form.boxes(), ElementsAre(long_bank, "6228", ""));
+        card_form::retype(form.card(), QStringLiteral("6229"));
+        form.click("按钮_保存");
+        EXPECT_EQ(form.window.focusWidget(), form.bank());
+        EXPECT_EQ(form.bank()->text(), long_bank);
+        click_grid_header(form.grid());
+        card_form::retype(form.bank(), long_bank);
+        EXPECT_EQ(form.bank()->text(), QStringLiteral("中国农业银行北京"));
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(stored(), (std::vector<QStringList>{{long_bank, "6228", ""}}));
 }
 
 struct save_case {

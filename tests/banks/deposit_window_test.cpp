@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,28 @@ TEST_F(deposit_test, a_chosen_bank_lists_its_cards_and_a_chosen_card_its_movemen
     });
 }
 
+// Without a mouse: every label that acts is a stop of Tab, and Space or Enter press it.
+TEST_F(deposit_test, every_action_label_is_reached_with_tab_and_pressed_with_space_or_enter) {
+    work([&](deposit_form& form) {
+        for (const char* label : {"透明标签_点我设置初始值", "透明标签_点我存款", "透明标签5",
+                                  "透明标签_点我取款", "透明标签6", "透明标签7"}) {
+            EXPECT_TRUE(tab_to(form.window, QString::fromUtf8(label))) << label;
+        }
+        ASSERT_TRUE(tab_to(form.window, QStringLiteral("透明标签_点我存款")));
+        program.ui.expect_message(QStringLiteral("请选择发生业务的银行名称？"));
+        QTest::keyClick(form.window.focusWidget(), Qt::Key_Space);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(form.window.focusWidget(), form.bank());
+
+        ASSERT_TRUE(tab_to(form.window, QStringLiteral("透明标签5")));
+        program.ui.expect_message(QStringLiteral("请选择要删除的行！"));
+        QTest::keyClick(form.window.focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(program.ui.all_used());
+    });
+}
+
 TEST_F(deposit_test, the_administrator_is_refused) {
     program.script_login(admin, admin_password);
     program.window().重新登录->trigger();
@@ -316,6 +339,9 @@ TEST_P(recording, writes_the_movement_with_its_mirror_row_or_nothing) {
 const QString deposit_question_200 =
     QStringLiteral("确认要将 200 元现金存入【工行】卡号为[6222]的帐户吗？");
 const std::pair<QString, box_answer> yes_to_deposit_200{deposit_question_200, box_answer::yes};
+const QString long_bank = QStringLiteral("中国农业银行北京分行");
+const QString long_bank_refused =
+    QStringLiteral("银行名称【中国农业银行北京分行】超过8个字，收支表中记不下！");
 
 INSTANTIATE_TEST_SUITE_P(
     cases, recording,
@@ -342,6 +368,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {{today, icbc, "6222", "200", "0", "200", "现金户存入", ann}},
                     {{today, "存款", "0", "200", "-200", icbc, "6222", ann, "存入银行", "", ""}},
                     "300"},
+        // The movements hold a bank name of 10 characters, the book's mirror row 8.
+        record_case{"a_cash_withdrawal_from_a_bank_longer_than_the_book_holds",
+                    action::withdrawal,
+                    long_bank,
+                    "6222",
+                    "20",
+                    "",
+                    "取款到现金户",
+                    {{long_bank_refused, box_answer::ok}},
+                    {},
+                    {}},
+        record_case{"a_deposit_from_outside_keeps_a_long_bank_name_whole",
+                    action::deposit,
+                    long_bank,
+                    "6222",
+                    "200",
+                    "外帐户存入",
+                    "",
+                    {{"确认要将 200 元现金存入【中国农业银行北京分行】卡号为[6222]的帐户吗？",
+                      box_answer::yes},
+                     {"存款成功！", box_answer::ok}},
+                    {{today, long_bank, "6222", "200", "0", "200", "外帐户存入", ann}},
+                    {}},
         record_case{"a_deposit_beyond_the_cash",
                     action::deposit,
                     icbc,
@@ -477,7 +526,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{deposit_question_200, box_answer::no}},
                     {},
                     {}},
-        // 银行表 holds ten characters of a bank, the book eight: the mirror row cannot be written.
+        // 银行表 holds ten characters of a bank, the book eight: the mirror row cannot be written,
+        // so the movement is refused with the reason before the question.
         record_case{"a_bank_too_long_for_the_mirror_row",
                     action::deposit,
                     QStringLiteral("中国工商银行北京分"),
@@ -485,9 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "200",
                     "现金户存入",
                     "",
-                    {{"确认要将 200 元现金存入【中国工商银行北京分】卡号为[6222]的帐户吗？",
-                      box_answer::yes},
-                     {"存款失败！", box_answer::ok}},
+                    {{"银行名称【中国工商银行北京分】超过8个字，收支表中记不下！", box_answer::ok}},
                     {},
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -552,6 +600,19 @@ protected:
             box_answer::yes);
         program.ui.expect_message(QStringLiteral("存款成功！"));
         form.click("透明标签_点我存款");
+    }
+
+    // Records a withdrawal of 100 into the cash account from 工行 6222.
+    void withdraw_100(deposit_form& form) {
+        deposit_form::retype(form.bank(), icbc);
+        deposit_form::retype(form.card(), QStringLiteral("6222"));
+        deposit_form::retype(form.withdrawal_type(), QStringLiteral("取款到现金户"));
+        deposit_form::retype(form.withdrawal(), QStringLiteral("100"));
+        program.ui.expect_message(
+            QStringLiteral("确认要将 100 元现金从【工行】卡号为[6222]的帐户取出吗？"),
+            box_answer::yes);
+        program.ui.expect_message(QStringLiteral("取款成功！"));
+        form.click("透明标签_点我取款");
     }
 
     int row_with(deposit_form& form, const QString& type, const QString& date) {
@@ -681,18 +742,92 @@ TEST_F(deleting, answered_no_deletes_nothing) {
     EXPECT_EQ(program.query(QStringLiteral("select count(*) from [银行表]"))[0][0], "3");
 }
 
-TEST_F(deleting, a_mirror_row_gone_keeps_the_movement) {
+// A cash-side movement goes with its mirror row, and without it where the book no longer holds
+// one (初始化数据 of 收支表 alone, or a restore of 银行表 alone).
+struct mirrored_delete_case {
+    const char* name;
+    action kind;
+    bool book_cleared;
+    QString cash_after_record;
+    QString cash_after_delete;
+};
+
+void PrintTo(const mirrored_delete_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class mirrored_delete : public deleting,
+                        public ::testing::WithParamInterface<mirrored_delete_case> {};
+
+TEST_P(mirrored_delete, takes_the_movement_and_its_mirror_row_where_one_exists) {
+    const mirrored_delete_case& c = GetParam();
+    const bool deposit = c.kind == action::deposit;
+    const QString type = deposit ? QStringLiteral("现金户存入") : QStringLiteral("取款到现金户");
     work([&](deposit_form& form) {
-        deposit_100(form);
-        ASSERT_TRUE(
-            program.execute(QStringLiteral("delete from [收支表] where [说明]='存入银行'")));
-        click_grid_row(form.grid(), row_with(form, QStringLiteral("现金户存入"), today));
+        if (deposit) {
+            deposit_100(form);
+        } else {
+            withdraw_100(form);
+        }
+        ASSERT_EQ(new_ledger_rows().size(), 1u);
+        EXPECT_EQ(new_ledger_rows()[0][8], deposit ? "存入银行" : "银行提现");
+        EXPECT_EQ(cash_of_ann(), c.cash_after_record);
+        if (c.book_cleared) {
+            ASSERT_TRUE(program.execute(QStringLiteral("delete from [收支表]")));
+        }
+        click_grid_row(form.grid(), row_with(form, type, today));
         program.ui.expect_message(QStringLiteral("你已经选择了一条记录，是否要删除？"),
                                   box_answer::yes);
-        program.ui.expect_message(QStringLiteral("收支表删除记录更新失败"));
         form.click("透明标签5");
+        EXPECT_EQ(form.grid().data_row_count(), 2);
     });
-    EXPECT_EQ(new_bank_rows().size(), 1u);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(new_bank_rows(), IsEmpty());
+    EXPECT_THAT(new_ledger_rows(), IsEmpty());
+    EXPECT_EQ(cash_of_ann(), c.cash_after_delete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, mirrored_delete,
+    ::testing::Values(
+        mirrored_delete_case{"a_deposit_from_cash", action::deposit, false, "400", "500"},
+        mirrored_delete_case{"a_withdrawal_into_cash", action::withdrawal, false, "600", "500"},
+        mirrored_delete_case{"a_deposit_whose_mirror_row_was_cleared", action::deposit, true, "400",
+                             "0"},
+        mirrored_delete_case{"a_withdrawal_whose_mirror_row_was_cleared", action::withdrawal, true,
+                             "600", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A statement that fails keeps the movement and its mirror row together and says so.
+TEST_F(deleting, a_failing_delete_keeps_both_rows_and_says_it_failed) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("银行表"), QStringLiteral("删除失败！")},
+        {QStringLiteral("收支表"), QStringLiteral("收支表删除记录更新失败")},
+    };
+    for (const auto& [table, message] : cases) {
+        SCOPED_TRACE(table.toStdString());
+        work([&](deposit_form& form) {
+            deposit_100(form);
+            ASSERT_TRUE(
+                program.execute(QStringLiteral("create trigger [kept] before delete on [%1] "
+                                               "begin select raise(abort, 'kept'); end")
+                                    .arg(table)));
+            click_grid_row(form.grid(), row_with(form, QStringLiteral("现金户存入"), today));
+            program.ui.expect_message(QStringLiteral("你已经选择了一条记录，是否要删除？"),
+                                      box_answer::yes);
+            program.ui.expect_message(message);
+            form.click("透明标签5");
+        });
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(new_bank_rows().size(), 1u);
+        EXPECT_EQ(new_ledger_rows().size(), 1u);
+        ASSERT_TRUE(program.execute(QStringLiteral("drop trigger [kept]")));
+        ASSERT_TRUE(
+            program.execute(QStringLiteral("delete from [银行表] where [日期]=?"), {today}));
+        ASSERT_TRUE(
+            program.execute(QStringLiteral("delete from [收支表] where [日期]=?"), {today}));
+        refresh_ledger(program.ctx());
+    }
 }
 
 // A pair found by its amounts' cents: rows written as 32-bit reals before still pair up, and so

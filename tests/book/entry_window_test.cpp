@@ -409,7 +409,10 @@ INSTANTIATE_TEST_SUITE_P(boxes, box_limit,
                                            box_limit_case{"income_category", "组合框_收入科目", 10},
                                            box_limit_case{"expense_category", "组合框_支出科目",
                                                           10},
-                                           box_limit_case{"bank", "组合框_银行", 8},
+                                           // As wide as the card list: a chosen bank is
+                                           // never cut; the save refuses what the book
+                                           // cannot hold.
+                                           box_limit_case{"bank", "组合框_银行", 10},
                                            box_limit_case{"card", "组合框_卡号", 20},
                                            box_limit_case{"note", "编辑框_说明", 40}),
                          [](const auto& info) { return std::string(info.param.name); });

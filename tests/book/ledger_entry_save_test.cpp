@@ -127,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
                      no_card,
                      "组合框_卡号",
                      ""},
+        // The card list holds ten characters, the book's 银行 eight: never cut, refused.
+        refusal_case{"a_bank_name_longer_than_the_book_holds",
+                     {.kind = card_kind,
+                      .bank = "中国农业银行北京分行",
+                      .card = card_1,
+                      .expense = "5",
+                      .note = "lunch"},
+                     QStringLiteral("银行名称【中国农业银行北京分行】超过8个字，收支表中记不下！"),
+                     "组合框_银行",
+                     ""},
         // From here on the empty income has become "0", and stays so.
         // No focus is set: it stays on the button clicked.
         refusal_case{"a_cash_expense_beyond_the_cash",

@@ -5,13 +5,18 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace fenvara::testing {
 namespace {
@@ -100,6 +105,61 @@ TEST_F(pressable_label_test, a_press_whose_click_closes_the_labels_window_ends_t
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner, nullptr);
     EXPECT_TRUE(watched.isNull());
+}
+
+// --- the keyboard ------------------------------------------------------------------------------
+
+struct key_case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int releases;
+};
+
+void PrintTo(const key_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class key_on_a_label : public pressable_label_test,
+                       public ::testing::WithParamInterface<key_case> {};
+
+TEST_P(key_on_a_label, presses_it_on_space_and_enter_only) {
+    const key_case& c = GetParam();
+    make_pressable_by_keyboard(*label);
+    window.show();
+    label->setFocus();
+    QTest::keyClick(label, c.key, c.modifiers);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.releases, c.releases);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    keys, key_on_a_label,
+    ::testing::Values(key_case{"space", Qt::Key_Space, Qt::NoModifier, 1},
+                      key_case{"return", Qt::Key_Return, Qt::NoModifier, 1},
+                      key_case{"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier, 1},
+                      key_case{"a_letter", Qt::Key_A, Qt::NoModifier, 0},
+                      key_case{"control_space", Qt::Key_Space, Qt::ControlModifier, 0},
+                      key_case{"alt_return", Qt::Key_Return, Qt::AltModifier, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Reached with Tab from the control before it, it shows a frame that it does not show otherwise.
+TEST_F(pressable_label_test, is_reached_with_tab_and_shows_a_focus_frame) {
+    auto* before = new QLineEdit(&window);
+    before->setGeometry(10, 40, 100, 22);
+    QWidget::setTabOrder(before, label);
+    make_pressable_by_keyboard(*label);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus();
+    const QImage unfocused = label->grab().toImage();
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(label->hasFocus());
+    EXPECT_NE(label->grab().toImage(), unfocused);
+    QTest::keyClick(label, Qt::Key_Space);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.releases, 1);
 }
 
 } // namespace

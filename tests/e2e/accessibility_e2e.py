@@ -34,6 +34,9 @@ import traceback
 INSIDE = "FENVARA_E2E_INSIDE"
 ADMINISTRATOR = "系统管理员"
 ADMINISTRATOR_PASSWORD = "12345678"
+# A part file named as the program names them, and a person's own file of a like name.
+PART_FILE = ".Tolvik.fv.fvpart-a1B2c3"
+OWN_COPY = ".Tolvik.fv.backup"
 # Generous: a loaded machine (a parallel build) slows the bridge, never the checks themselves.
 WAIT_SECONDS = 45.0
 POLL_SECONDS = 0.1
@@ -225,6 +228,11 @@ class Session:
         shutil.copy2(program, self.executable)
         os.mkdir(os.path.join(self.folder, "Data"))
         shutil.copy2(database, os.path.join(self.folder, "Data", "Tolvik.fv"))
+        # Beside the book: a part file that an interrupted pack left, which the start removes, and
+        # a person's own hidden copy, which it keeps.
+        for leftover in PART_FILE, OWN_COPY:
+            with open(os.path.join(self.folder, "Data", leftover), "wb") as file:
+                file.write(b"half a book")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_ACCESSIBILITY="1", ASAN_OPTIONS="detect_leaks=0")
         self.log_path = os.path.join(self.folder, "program.log")
@@ -358,8 +366,24 @@ class Session:
                          and self._combo_text(combo) == item)
 
     def key(self, keysym):
-        """One key that types no character, such as Return (0xff0d)."""
+        """One key by its key symbol: Return (0xff0d), Tab (0xff09), the space bar (0x20)."""
         self.at.Registry.generateKeyboardEvent(keysym, None, self.at.KEY_SYM)
+
+    def tab_to(self, node, presses=60):
+        """Presses Tab, one key at a time, until the control has the focus, as a person without a
+        mouse moves through a window."""
+        for _ in range(presses):
+            if self._has(node, self.at.STATE_FOCUSED):
+                return
+            self.key(0xff09)
+            try:
+                wait_until(f"the focus on {node.getRoleName()} '{node.name}'",
+                           lambda: self._has(node, self.at.STATE_FOCUSED), 0.5)
+            except E2EFailure:
+                pass
+        if not self._has(node, self.at.STATE_FOCUSED):
+            raise E2EFailure(f"{presses} presses of Tab did not reach {node.getRoleName()} "
+                             f"'{node.name}'")
 
     def press(self, node):
         """Works a control through its press action, as a screen reader does without a mouse."""
@@ -562,6 +586,11 @@ def administrator_tour(session):
     """The administrator logs in, finds every part of the main window by name, reads the about
     window, is refused the entry window, and leaves through the toolbar."""
     main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    data = os.path.join(session.folder, "Data")
+    if os.path.exists(os.path.join(data, PART_FILE)):
+        raise E2EFailure(f"the part file {PART_FILE} is still there after the start")
+    if not os.path.exists(os.path.join(data, OWN_COPY)):
+        raise E2EFailure(f"the start removed the person's own file {OWN_COPY}")
 
     menu_bar = session.find("menu bar", "主菜单", within=main)
     menus = {
@@ -741,9 +770,11 @@ def a_new_user_keeps_a_book(session):
     deposits = session.window("dialog", "银行存取款")
     session.choose(session.combo("银行", deposits), bank)
     session.choose(session.combo("卡号", deposits), card)
-    session.type_text(session.find("text", "存款", within=deposits), "200")
     session.choose(session.combo("存款类别", deposits), "现金户存入")
-    session.press(session.find("push button", "点我存款", within=deposits))
+    session.type_text(session.find("text", "存款", within=deposits), "200")
+    # Without the mouse: Tab to the label that acts as a button, and the space bar presses it.
+    session.tab_to(session.find("push button", "点我存款", within=deposits))
+    session.key(0x20)
     session.answer(session.message_box(f"确认要将 200 元现金存入【{bank}】卡号为[{card}]的帐户吗？"),
                    "是(Y)")
     session.acknowledge("存款成功！")
@@ -850,6 +881,23 @@ def a_new_user_keeps_a_book(session):
     session.acknowledge("数据已经全部初始化！")
     session.wait_gone(clearing, "the clearing window")
     session.wait_for_rows(ledger, "the ledger empty", lambda rows: not rows)
+
+    # The deposit's mirror row went with the book; the deposit is deleted all the same.
+    open_menu(session, main, "银行信息", "银行存取款")
+    deposits = session.window("dialog", "银行存取款")
+    movements = session.find("table", "银行存取款记录", within=deposits)
+    wait_for_records(session, movements, "the deposit among the bank movements",
+                     lambda rows: len(rows) == 2 and rows[0].get("说明") == "现金户存入")
+    bank_box = session.combo("银行", deposits)
+    session.click_until(movements.queryTable().getAccessibleAt(0, 1),
+                        "the deposit shown in the boxes",
+                        lambda: session._combo_text(bank_box) == bank)
+    session.press(session.find("push button", "点我删除当前行记录", within=deposits))
+    session.answer(session.message_box("你已经选择了一条记录，是否要删除？"), "是(Y)")
+    wait_for_records(session, movements, "the deposit gone from the bank movements",
+                     lambda rows: all(row.get("说明") != "现金户存入" for row in rows))
+    session.click(session.find("push button", "返回", within=deposits))
+    session.wait_gone(deposits, "the deposit window")
 
     open_menu(session, main, "系统设置", "恢复数据库")
     chooser = wait_until("the file dialog", lambda: next(

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 
 namespace fenvara::testing {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(backup, a_second_backup_in_the_hour_replaces_the_first_and_a_failed_one_k
               (std::vector<QStringList>{{"3"}}));
 
     // A folder in the place of the temporary copy: the copy cannot be made.
-    ASSERT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei/2026-12-14-9.mdb"))));
+    ASSERT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei/.2026-12-14-9.mdb.fvpart"))));
     program.add_ledger_row(QStringLiteral("收支表"), "2026-01-04", QStringLiteral("现金消费"), 1, 0,
                            ann);
     backup_database(program.ctx());
@@ -126,6 +127,35 @@ TEST_F(backup, a_copy_left_by_an_earlier_failed_pack_is_replaced) {
     EXPECT_EQ(backup_folder_files(), QStringList{"2026-12-14-9.fv"});
     EXPECT_EQ(query_file(unpack(scratch.path()), "select count(*) from [收支表]"),
               (std::vector<QStringList>{{"2"}}));
+}
+
+// A copy of a backup killed while it copied, under the part-file name, with its journal.
+TEST_F(backup, a_copy_left_by_a_killed_backup_is_replaced) {
+    start_as(ann);
+    ASSERT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei"))));
+    for (const char* name :
+         {"Beifei/.2026-12-14-9.mdb.fvpart", "Beifei/.2026-12-14-9.mdb.fvpart-journal"}) {
+        QFile stale(program.path(QString::fromUtf8(name)));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("left over");
+    }
+    program.ui.expect_message(QStringLiteral("备份数据成功！"));
+    backup_database(program.ctx());
+    EXPECT_EQ(backup_folder_files(), QStringList{"2026-12-14-9.fv"});
+    EXPECT_EQ(query_file(unpack(scratch.path()), "select count(*) from [收支表]"),
+              (std::vector<QStringList>{{"2"}}));
+}
+
+TEST_F(backup, a_failed_pack_leaves_no_copy_and_no_journal) {
+    start_as(ann);
+    // A folder where the archive goes: the copy is made, its pack cannot be renamed into place.
+    ASSERT_TRUE(QDir().mkpath(archive()));
+    backup_database(program.ctx());
+    EXPECT_TRUE(program.ui.shown().empty());
+    EXPECT_TRUE(backup_folder_files().isEmpty());
+    EXPECT_THAT(QDir(program.path(QStringLiteral("Beifei")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                ::testing::ElementsAre("2026-12-14-9.fv"));
 }
 
 TEST_F(backup, the_menu_item_runs_it) {

@@ -204,5 +204,21 @@ TEST_F(clear_data, the_toggle_ticks_and_unticks_all_and_back_closes) {
     EXPECT_TRUE(program.ui.shown().empty());
 }
 
+// Without a mouse: Tab reaches both labels that act, and Space presses them.
+TEST_F(clear_data, the_labels_are_reached_with_tab_and_pressed_with_space) {
+    start(table_mode::shared);
+    window->show();
+    ASSERT_TRUE(tab_to(*window, QStringLiteral("透明标签_点我恢复")));
+    ASSERT_TRUE(tab_to(*window, QStringLiteral("透明标签_点我全选")));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->透明标签_点我全选->text(), QStringLiteral("点我全清"));
+    int ticked = 0;
+    for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+        ticked += box->isChecked() ? 1 : 0;
+    }
+    EXPECT_EQ(ticked, 6);
+}
+
 } // namespace
 } // namespace fenvara::testing

@@ -4,17 +4,21 @@
 #include "maintenance/backup.h"
 #include "maintenance/restore_window.h"
 #include "maintenance_fixture.h"
+#include "platform/connection.h"
 #include "platform/zip_archive.h"
 #include "support/accessibility.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gmock/gmock.h>
+#include <zip.h>
 
 namespace fenvara::testing {
 namespace {
@@ -244,7 +248,102 @@ TEST_F(restore, an_archive_without_a_database_of_its_own_fails_to_connect_and_li
         EXPECT_TRUE(program.ui.all_used());
         EXPECT_TRUE(QFile::exists(stale));
         EXPECT_FALSE(QFile::exists(program.path(QStringLiteral("Beifei/x.mdb"))));
+        EXPECT_THAT(QDir(program.path(QStringLiteral("Beifei/fv-USE")))
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                    ::testing::ElementsAre("old.mdb"));
     }
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An archive as another tool would make it: the entries under their names, deflated.
+void write_archive(const QString& path,
+                   const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
+    int error = 0;
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source =
+            zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        ASSERT_NE(source, nullptr);
+        ASSERT_GE(zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Whatever else the archive holds, only its first database is unpacked, and it goes when the
+// window closes, however it closed; files that were in the folder before stay.
+TEST_F(restore, unpacks_only_the_database_and_leaves_nothing_of_it_when_the_window_closes) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    QTemporaryDir unpacked;
+    QStringList written;
+    ASSERT_EQ(unpack_archive(program.path(archive_name), unpacked.path(), &written), 1);
+    const QByteArray backup = file_bytes(written.value(0));
+    const QString plain = unpacked.filePath(QStringLiteral("plain.mdb"));
+    ASSERT_TRUE(connection::create_empty(plain, QStringLiteral("other")));
+    const QString crowded = program.path(QStringLiteral("Beifei/crowded.fv"));
+    write_archive(crowded, {{"note.txt", "n"},
+                            {"sub/dir/other.txt", "o"},
+                            {"bomb.bin", QByteArray(4 << 20, '\0')},
+                            {"a.mdb", backup},
+                            {"b.mdb", file_bytes(plain)}});
+    const QString folder = program.path(QStringLiteral("Beifei/fv-USE"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile earlier(QDir(folder).filePath(QStringLiteral("mine.txt")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    const auto folder_files = [&folder] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    for (const QString& archive : {program.path(archive_name), crowded}) {
+        for (const bool restore_tables : {false, true}) {
+            SCOPED_TRACE((archive + (restore_tables ? " restored" : " closed")).toStdString());
+            if (restore_tables) {
+                program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+            }
+            run_restore(archive, [&](restore_window& window) {
+                EXPECT_THAT(folder_files(),
+                            ::testing::UnorderedElementsAre(
+                                "mine.txt", QFileInfo(window.backup_copy_path()).fileName()));
+                EXPECT_TRUE(listed_tables(window).contains(QStringLiteral("收支表")));
+                click(restore_tables ? static_cast<QWidget*>(window.透明标签_点我全选)
+                                     : window.按钮_返回);
+                if (restore_tables) {
+                    click(window.透明标签_点我恢复);
+                }
+            });
+            EXPECT_TRUE(program.ui.all_used());
+            EXPECT_THAT(folder_files(), ::testing::ElementsAre("mine.txt"));
+        }
+    }
+}
+
+// Without a mouse: Tab reaches both labels that act, Space and Enter press them.
+TEST_F(restore, the_labels_are_reached_with_tab_and_pressed_with_space_or_enter) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    ASSERT_TRUE(program.execute("delete from [收支表]"));
+    program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        window.show();
+        ASSERT_TRUE(tab_to(window, QStringLiteral("透明标签_点我全选")));
+        QTest::keyClick(window.focusWidget(), Qt::Key_Space);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window.透明标签_点我全选->text(), QStringLiteral("点我全清"));
+        ASSERT_TRUE(tab_to(window, QStringLiteral("透明标签_点我恢复")));
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(notes().size(), 1u);
 }
 
 TEST_F(restore, nothing_ticked_is_refused_and_the_window_stays_usable) {

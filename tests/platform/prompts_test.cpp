@@ -1,6 +1,7 @@
 #include "platform/prompts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
                       enter_case{"yes_no_escape", box_style::yes_no_question, box_default::first,
                                  Qt::Key_Escape, box_answer::no}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Typed data in a message is shown as typed: a bank "<h1>B</h1>" and a card "<img src=...>" in
+// the deposit question are not markup that hides the card number from the person who answers.
+TEST(message_box, shows_its_text_as_plain_text_in_every_style) {
+    const QString text =
+        QStringLiteral("确认要将 5 元现金存入【<h1>B</h1>】卡号为[<img src=/etc/hosts>]的帐户吗？");
+    for (const box_style style : {box_style::ok, box_style::ok_question,
+                                  box_style::ok_cancel_question, box_style::yes_no_question}) {
+        Qt::TextFormat format = Qt::AutoText;
+        QString label_text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            format = label->textFormat();
+            label_text = label->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        qt_prompts ui;
+        ui.message_box(text, style, std::nullopt, box_default::first);
+        EXPECT_EQ(format, Qt::PlainText) << static_cast<int>(style);
+        EXPECT_EQ(label_text, text);
+    }
+}
 
 } // namespace
 } // namespace fenvara::testing

@@ -1,3 +1,4 @@
+#include "platform/part_files.h"
 #include "platform/zip_archive.h"
 #include "support/qt_printers.h"
 
@@ -6,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <algorithm>
 #include <cstdint>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 #include <zip.h>
@@ -285,18 +289,43 @@ INSTANTIATE_TEST_SUITE_P(
                                            {"Data/Tolvik.fv", "../synced/current.fv"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(zip_archive, part_files_beside_a_file_are_removed_and_nothing_else) {
-    const QStringList kept{"Data/Tolvik.fv", "Data/.Tolvik.fv.old", "Data/.Tolvik.fv.abcdefg",
-                           "Data/.Other.fv.abcdef", "Data/Tolvik.fv.abcdef"};
-    for (const QString& name :
-         kept + QStringList{"Data/.Tolvik.fv.abcdef", "Data/.TOLVIK.FV.XyZabc"}) {
+// The pack and the unpack write under the program's marked part-file name, and only such names
+// are ever taken for leftovers.
+TEST_F(zip_archive, writes_under_marked_part_file_names_that_alone_are_removed) {
+    write_bytes(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), "the book");
+    QTemporaryFile pack_part(part_file_template(path(QStringLiteral("Data/Tolvik.fv"))));
+    ASSERT_TRUE(pack_part.open());
+    EXPECT_TRUE(is_part_file_name(QFileInfo(pack_part.fileName()).fileName()))
+        << pack_part.fileName().toStdString();
+    pack_part.setAutoRemove(false);
+    pack_part.close();
+
+    const QStringList kept{"Data/FV-tlk/Tolvik.mdb",       "Data/.Tolvik.fv.backup",
+                           "Data/.Tolvik.mdb.synced",      "Data/.Tolvik.fv.abcdef",
+                           "Data/Tolvik.fv.fvpart-abcdef", "Data/.Tolvik.fv.fvpart-abcdefg",
+                           "Data/.Tolvik.fv.fvpart-abc",   "Data/.Tolvik.fv.fvpart.old"};
+    const QStringList removed{"Data/.Tolvik.fv.fvpart-XyZ123", "Data/.2026-12-14-9.mdb.fvpart",
+                              "Data/.2026-12-14-9.mdb.fvpart-journal",
+                              "Data/.备份 一月.mdb.fvpart-a1B2c3"};
+    for (const QString& name : kept + removed) {
         write_bytes(path(name), "x");
     }
-    remove_part_files(path(QStringLiteral("Data/Tolvik.fv")));
+    remove_part_files(path(QStringLiteral("Data")));
     QStringList expected = kept;
-    expected << "Data";
+    expected << "Data"
+             << "Data/FV-tlk";
     expected.sort();
     EXPECT_EQ(everything_under(folder.path()), expected);
+    EXPECT_EQ(QFileInfo(part_file_name(path(QStringLiteral("Beifei/2026-12-14-9.mdb")))).fileName(),
+              ".2026-12-14-9.mdb.fvpart");
+}
+
+TEST_F(zip_archive, pack_names_the_entry_as_asked) {
+    write_bytes(path(QStringLiteral(".copy.mdb.fvpart")), "the book");
+    ASSERT_EQ(pack_file(path(QStringLiteral(".copy.mdb.fvpart")), path(QStringLiteral("b.fv")),
+                        QStringLiteral("2026-12-14-9.mdb")),
+              1);
+    EXPECT_THAT(entry_names(path(QStringLiteral("b.fv"))), ElementsAre("2026-12-14-9.mdb"));
 }
 
 struct pack_failure {
@@ -439,6 +468,140 @@ TEST_F(zip_archive, unpack_names_the_files_it_wrote_in_the_archive_order_and_non
     EXPECT_EQ(
         unpack_archive(path(QStringLiteral("bad.zip")), path(QStringLiteral("out")), &written), 0);
     EXPECT_TRUE(written.isEmpty());
+}
+
+// --- the database of a backup -------------------------------------------------------------------
+
+// Marks an entry of an archive as a Unix symbolic link, as zip -y stores one.
+void mark_as_link(const QString& path, const char* name) {
+    int error = 0;
+    archive_handle archive(zip_open(QFile::encodeName(path).constData(), 0, &error));
+    ASSERT_TRUE(archive) << error;
+    const zip_int64_t index = zip_name_locate(archive.get(), name, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_file_set_external_attributes(archive.get(), static_cast<zip_uint64_t>(index), 0,
+                                               ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16),
+              0);
+    ASSERT_EQ(zip_close(archive.get()), 0);
+    archive.release(); // zip_close freed it
+}
+
+struct database_entry_case {
+    const char* name;
+    archive_entries entries;
+    zip_int32_t method;
+    const char* link; // an entry stored as a symbolic link, or null
+    // The one file the unpack writes into the empty folder, or null for none.
+    const char* written;
+};
+
+void PrintTo(const database_entry_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class database_entry : public zip_archive,
+                       public ::testing::WithParamInterface<database_entry_case> {};
+
+TEST_P(database_entry, alone_is_written_and_only_when_it_can_be_a_database) {
+    const database_entry_case& c = GetParam();
+    write_archive(path(QStringLiteral("b.fv")), c.entries, c.method);
+    if (c.link != nullptr) {
+        mark_as_link(path(QStringLiteral("b.fv")), c.link);
+    }
+    const QString written =
+        unpack_database_entry(path(QStringLiteral("b.fv")), path(QStringLiteral("fv-USE")));
+    const QStringList left = everything_under(path(QStringLiteral("fv-USE")));
+    if (c.written == nullptr) {
+        EXPECT_EQ(written, QString());
+        EXPECT_THAT(left, ::testing::IsEmpty());
+        return;
+    }
+    EXPECT_EQ(written, path(QStringLiteral("fv-USE/")) + QString::fromUtf8(c.written));
+    EXPECT_THAT(left, ElementsAre(QString::fromUtf8(c.written)));
+    const auto entry = std::find_if(c.entries.begin(), c.entries.end(), [&](const auto& e) {
+        return e.first.endsWith(QByteArray(c.written));
+    });
+    ASSERT_NE(entry, c.entries.end());
+    EXPECT_EQ(file_bytes(written), entry->second);
+}
+
+const QByteArray pages = scrambled_bytes(4096);
+const QByteArray other_pages = scrambled_bytes(8192).right(2048);
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, database_entry,
+    ::testing::Values(
+        database_entry_case{"one_database",
+                            {{"2026-12-14-9.mdb", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            "2026-12-14-9.mdb"},
+        // A second database (a plaintext one, say), other files and folders stay in the archive.
+        database_entry_case{"first_of_two_databases_and_nothing_else",
+                            {{"note.txt", "n"},
+                             {"sub/", ""},
+                             {"sub/dir/other.txt", "o"},
+                             {"a.mdb", pages},
+                             {"b.mdb", other_pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            "a.mdb"},
+        database_entry_case{"in_a_folder_lands_in_the_folder_itself",
+                            {{"sub/dir/Tolvik.MDB", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            "Tolvik.MDB"},
+        database_entry_case{"in_a_folder_written_with_backslashes",
+                            {{"sub\\dir\\W.mdb", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            "W.mdb"},
+        database_entry_case{"a_linked_entry_is_passed_over",
+                            {{"link.mdb", "/etc/hosts"}, {"real.mdb", pages}},
+                            ZIP_CM_STORE,
+                            "link.mdb",
+                            "real.mdb"},
+        database_entry_case{"a_bomb_beside_the_database_stays_packed",
+                            {{"bomb.bin", QByteArray(4 << 20, '\0')}, {"c.mdb", pages}},
+                            ZIP_CM_DEFLATE,
+                            nullptr,
+                            "c.mdb"},
+        database_entry_case{"a_bomb_named_as_a_database",
+                            {{"bomb.mdb", QByteArray(4 << 20, '\0')}},
+                            ZIP_CM_DEFLATE,
+                            nullptr,
+                            nullptr},
+        database_entry_case{
+            "no_whole_pages", {{"d.mdb", pages + "x"}}, ZIP_CM_STORE, nullptr, nullptr},
+        database_entry_case{"no_database", {{"d.txt", pages}}, ZIP_CM_STORE, nullptr, nullptr},
+        database_entry_case{"only_a_link", {{"l.mdb", pages}}, ZIP_CM_STORE, "l.mdb", nullptr},
+        database_entry_case{"an_escaping_name",
+                            {{"d.mdb", pages}, {"../e.mdb", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(may_hold_database, only_whole_pages_that_fit_on_the_disk_and_do_not_compress) {
+    struct size_case {
+        entry_size entry;
+        quint64 free_bytes;
+        bool may;
+    };
+    const std::vector<size_case> cases{
+        {{4096, 4096}, 4096, true},
+        {{0, 0}, 0, true},
+        {{4096, 2048}, 1u << 20, true},
+        {{4096, 2047}, 1u << 20, false},
+        {{4096, 4096}, 4095, false},
+        {{quint64{2} << 30, quint64{2} << 30}, quint64{1} << 30, false},
+        {{4097, 4097}, 1u << 20, false},
+        {{quint64{2} << 30, quint64{2} << 20}, quint64{8} << 30, false},
+    };
+    for (const size_case& c : cases) {
+        EXPECT_EQ(may_hold_database(c.entry, c.free_bytes), c.may)
+            << c.entry.size << " " << c.entry.compressed << " " << c.free_bytes;
+    }
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QWidget>
 
 namespace fenvara::testing {
@@ -87,6 +89,18 @@ QStringList nameless_controls(QWidget& window) {
         }
     }
     return nameless;
+}
+
+bool tab_to(QWidget& window, const QString& object_name) {
+    QApplication::setActiveWindow(&window);
+    for (int presses = 0; presses < 500; ++presses) {
+        QWidget* focus = window.focusWidget();
+        if (focus != nullptr && focus->objectName() == object_name) {
+            return true;
+        }
+        QTest::keyClick(focus != nullptr ? focus : &window, Qt::Key_Tab);
+    }
+    return false;
 }
 
 } // namespace fenvara::testing

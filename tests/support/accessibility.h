@@ -15,4 +15,9 @@ namespace fenvara::testing {
 // is the control's objectName and its class.
 QStringList nameless_controls(QWidget& window);
 
+// Presses Tab in the shown window, from its focus widget, until the focus comes to the control
+// with this object name; true when it did within a few hundred presses (a grid takes one Tab per
+// cell). The window must be shown; the focus is left on the control.
+bool tab_to(QWidget& window, const QString& object_name);
+
 } // namespace fenvara::testing

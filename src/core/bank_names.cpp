@@ -1,0 +1,17 @@
+#include "bank_names.h"
+
+#include <QList>
+
+namespace fenvara {
+
+bool fits_ledger_bank(const QString& bank) {
+    return bank.toUcs4().size() <= ledger_bank_length;
+}
+
+QString bank_name_too_long(const QString& bank) {
+    return QStringLiteral("银行名称【%1】超过%2个字，收支表中记不下！")
+        .arg(bank)
+        .arg(ledger_bank_length);
+}
+
+} // namespace fenvara

@@ -1,0 +1,44 @@
+#include "part_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace fenvara {
+
+namespace {
+
+const QString marker = QStringLiteral(".fvpart");
+
+QString hidden_name_beside(const QString& target) {
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + marker;
+}
+
+} // namespace
+
+QString part_file_template(const QString& target) {
+    return hidden_name_beside(target) + QStringLiteral("-XXXXXX");
+}
+
+QString part_file_name(const QString& target) {
+    return hidden_name_beside(target);
+}
+
+bool is_part_file_name(const QString& file_name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.fvpart(-[A-Za-z0-9]{6})?(-journal)?$"));
+    return pattern.match(file_name).hasMatch();
+}
+
+void remove_part_files(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (is_part_file_name(name)) {
+            QFile::remove(dir.filePath(name));
+        }
+    }
+}
+
+} // namespace fenvara
