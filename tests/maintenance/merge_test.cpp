@@ -289,6 +289,22 @@ TEST_F(merge_fixture, a_table_the_backup_lacks_is_reported_and_skipped) {
     EXPECT_EQ(status.text(), QStringLiteral("before"));
 }
 
+// Amounts written as the exact double of their cents differ in the cents even where their 32-bit
+// forms are one value: read as 32-bit reals, the backup's row would count as present and be lost.
+TEST_F(merge_fixture, amounts_compare_in_cents_beyond_the_precision_of_a_32_bit_real) {
+    start(table_mode::shared, {QStringLiteral("收支表")});
+    program.execute(QStringLiteral("delete from [收支表]"));
+    const QString row =
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[说明],[收入],[支出],[操作员]) "
+                       "values ('2026-01-01','现金消费','x',%1,0,'ann')");
+    ASSERT_TRUE(program.ctx().数据库连接2.execute(row.arg(QStringLiteral("16777217.01"))));
+    ASSERT_TRUE(program.execute(row.arg(QStringLiteral("16777217.02"))));
+
+    merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger);
+
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [收支表]"))[0][0], "2");
+}
+
 TEST_F(merge_fixture, an_empty_source_writes_nothing_and_leaves_an_empty_bar) {
     start(table_mode::shared, {QStringLiteral("收支表")});
     merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger);

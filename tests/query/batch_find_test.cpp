@@ -337,6 +337,35 @@ TEST_F(batch_modify, cancel_changes_nothing) {
     EXPECT_EQ(program.ui.shown().back().title, "修改提示");
 }
 
+// A run reports success only for rows changed as asked: a date box edited during the run into a
+// date that cannot be read changes none of the rows that follow.
+TEST_F(batch_modify, a_date_made_unreadable_during_the_run_leaves_the_rows_that_follow) {
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    type_text(window->编辑框_开始日期, QStringLiteral("2026-04-01"));
+    // The run processes the window's events before each row; the edit comes before the second.
+    QMetaObject::invokeMethod(
+        window,
+        [this] {
+            QMetaObject::invokeMethod(
+                window, [this] { window->编辑框_开始日期->setText(QStringLiteral("2026-4-1")); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 4 条记录，修改请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需修改 4 条信息，修改成功 1 条！失败 3 条！"));
+    // The find that follows the run is refused as well.
+    program.ui.expect_message(QStringLiteral("开始日期不是有效的日期！请按 YYYY-MM-DD 输入。"));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(program.query(QStringLiteral("select [日期] from [收支表] where [日期]='2026-04-01'"))
+                  .size(),
+              1u);
+    EXPECT_TRUE(
+        program.query(QStringLiteral("select * from [收支表] where [日期]='2026-4-1'")).empty());
+}
+
 struct meanwhile_case {
     const char* item;
     const char* statement;
