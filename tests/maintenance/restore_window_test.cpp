@@ -340,7 +340,7 @@ void at_events_run(QObject& context, int nth, std::function<void()> work) {
         Qt::QueuedConnection);
 }
 
-TEST_F(restore, ending_the_program_from_the_tray_midway_packs_the_table_as_it_was_before) {
+TEST_F(restore, ending_the_program_from_the_tray_midway_keeps_the_table_as_it_was_before) {
     start(table_mode::shared);
     // Enough rows that the window's events run again in the middle of the table.
     std::vector<sql_params> rows;
@@ -360,7 +360,9 @@ TEST_F(restore, ending_the_program_from_the_tray_midway_packs_the_table_as_it_wa
     refresh_ledger(program.ctx());
     add_entry("2026-02-01", 5, QStringLiteral("after the backup"));
     refresh_ledger(program.ctx());
-    program.ui.expect_message(QStringLiteral("是否备份数据库？"), box_answer::no);
+    // The exit's backup copies the book as the exit finds it.
+    program.ui.expect_message(QStringLiteral("是否备份数据库？"), box_answer::yes);
+    program.ui.expect_message(QStringLiteral("备份数据成功！"));
     run_restore(program.path(archive_name), [this](restore_window& window) {
         window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
             Qt::Checked);
@@ -370,14 +372,16 @@ TEST_F(restore, ending_the_program_from_the_tray_midway_packs_the_table_as_it_wa
     });
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_TRUE(program.ui.program_ended());
-    QTemporaryDir unpacked;
-    QStringList written;
-    ASSERT_EQ(
-        unpack_archive(program.path(QStringLiteral("Data/Tolvik.fv")), unpacked.path(), &written),
-        1);
-    // None of the restored rows: the table in hand went back to how it was.
-    EXPECT_EQ(query_file(written.value(0), "select [说明] from [收支表]"),
-              (std::vector<QStringList>{{"after the backup"}}));
+    // Neither the packed book nor the exit's backup holds any restored row: the table in hand
+    // went back to how it was.
+    for (const QString& archive : {QStringLiteral("Data/Tolvik.fv"), archive_name}) {
+        QTemporaryDir unpacked;
+        QStringList written;
+        ASSERT_EQ(unpack_archive(program.path(archive), unpacked.path(), &written), 1);
+        EXPECT_EQ(query_file(written.value(0), "select [说明] from [收支表]"),
+                  (std::vector<QStringList>{{"after the backup"}}))
+            << archive.toStdString();
+    }
 }
 
 TEST_F(restore, per_user_mode_brings_each_users_cards_and_categories_back_to_that_user_only) {
