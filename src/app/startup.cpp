@@ -133,6 +133,9 @@ void start_application(app_context& ctx) {
 }
 
 void exit_application(app_context& ctx) {
+    // An exit from the tray can come while a restore is merging a table: that table goes back to
+    // how it was before the restore began, so neither the backup nor the pack holds half of it.
+    ctx.数据库连接1.roll_back_open_units();
     // However the backup ends or refuses, the exit goes on.
     if (ctx.login.loaded_row_count > 0 &&
         ctx.ui.message_box(QStringLiteral("是否备份数据库？"), box_style::yes_no_question,

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 
 namespace fenvara {
 
+// Every Unicode blank (the ASCII blank, tabs and line breaks, the full-width blank that Chinese
+// input methods type, the no-break blanks) and the invisible zero-width characters: a name that
+// differs from another only in one of them looks the same and is the same name.
+inline bool is_blank(QChar c) {
+    const char16_t code = c.unicode();
+    return c.isSpace() || (code >= 0x200B && code <= 0x200D) || code == 0xFEFF;
+}
+
 // User names, passwords, category names, card data and most typed values are cleaned of every
-// space, not only the outer ones; the full-width blank that Chinese input methods type counts as
-// a space too, so a name typed with one is the same name.
+// blank, not only the outer ones.
 inline QString remove_all_spaces(QString text) {
-    return text.remove(u' ').remove(QChar(0x3000));
+    text.removeIf(is_blank);
+    return text;
 }
 
 } // namespace fenvara

@@ -1,17 +1,17 @@
 #include "backup_merge.h"
 
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/spaces.h"
-#include "platform/number_text.h"
+#include "platform/row_cursor.h"
 #include "platform/sql_identifier.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <unordered_set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fenvara {
@@ -121,18 +121,14 @@ const kind_rules& rules_of(backup_table_kind kind) {
     return bank_cards;
 }
 
-bool is_space(QChar c) {
-    return c == u' ' || c == QChar(0x3000);
-}
-
 // The outer blanks gone, the inner ones kept; the same blanks as remove_all_spaces.
 QString trim_spaces(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && is_space(text[first])) {
+    while (first < last && is_blank(text[first])) {
         ++first;
     }
-    while (last > first && is_space(text[last - 1])) {
+    while (last > first && is_blank(text[last - 1])) {
         --last;
     }
     return text.mid(first, last - first);
@@ -142,34 +138,15 @@ QString cleaned(const QString& text, cleaner clean) {
     return clean == cleaner::every_space ? remove_all_spaces(text) : trim_spaces(text);
 }
 
-// The compared values themselves, so no two different rows can meet in one key. Amounts compare
-// as exact 32-bit values; -0 and +0 are one value, as a float comparison has them.
-struct merge_key {
-    std::vector<QString> texts;
-    std::vector<std::uint32_t> amounts;
-    bool operator==(const merge_key&) const = default;
-};
-
-struct merge_key_hash {
-    std::size_t operator()(const merge_key& key) const {
-        std::size_t seed = 0;
-        for (const QString& text : key.texts) {
-            seed = qHash(text, seed);
-        }
-        for (const std::uint32_t bits : key.amounts) {
-            seed = qHash(bits, seed);
-        }
-        return seed;
-    }
-};
-
-std::uint32_t amount_bits(float value) {
-    return value == 0.0F ? 0U : std::bit_cast<std::uint32_t>(value);
+// Ledger rows and bank movements are counted copy by copy: two equal entries on one day (two
+// coffees) are two rows, and a backup that holds two must leave two. The other kinds are sets.
+bool counts_copies(backup_table_kind kind) {
+    return kind == backup_table_kind::ledger || kind == backup_table_kind::bank_movements;
 }
 
 struct cleaned_row {
     std::vector<QString> texts;
-    std::vector<float> amounts;
+    std::vector<qint64> amounts; // in cents
     std::vector<QString> extra_texts;
 };
 
@@ -180,7 +157,7 @@ struct field_positions {
     std::vector<int> extra_texts;
 };
 
-field_positions positions_of(const record_set& rows, const kind_rules& rules) {
+field_positions positions_of(const row_cursor& rows, const kind_rules& rules) {
     field_positions positions;
     for (const text_field& field : rules.texts) {
         positions.texts.push_back(rows.field_index(field.column));
@@ -194,14 +171,14 @@ field_positions positions_of(const record_set& rows, const kind_rules& rules) {
     return positions;
 }
 
-cleaned_row read_row(const record_set& rows, const kind_rules& rules,
+cleaned_row read_row(const row_cursor& rows, const kind_rules& rules,
                      const field_positions& positions) {
     cleaned_row row;
     for (std::size_t i = 0; i < rules.texts.size(); ++i) {
         row.texts.push_back(cleaned(rows.read_text(positions.texts[i]), rules.texts[i].clean));
     }
     for (const int position : positions.amounts) {
-        row.amounts.push_back(rows.read_real(position));
+        row.amounts.push_back(cents(rows.read_double(position)));
     }
     for (std::size_t i = 0; i < rules.extra_texts.size(); ++i) {
         row.extra_texts.push_back(
@@ -210,27 +187,37 @@ cleaned_row read_row(const record_set& rows, const kind_rules& rules,
     return row;
 }
 
-merge_key key_of(backup_table_kind kind, const cleaned_row& row) {
-    merge_key key{row.texts, {}};
-    // A backup user whose name differs from a held one only in blanks is the held user: a name
-    // such as "系统 管理员" must not become a second administrator.
-    if (kind == backup_table_kind::users) {
-        key.texts.front() = remove_all_spaces(key.texts.front());
+// The compared values themselves, packed into one string (each text behind its length, then the
+// cents), so no two different rows can meet in one key and a key costs one allocation.
+std::string key_of(backup_table_kind kind, const cleaned_row& row) {
+    std::string key;
+    const auto append_number = [&key](qint64 number) {
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
+    };
+    for (std::size_t i = 0; i < row.texts.size(); ++i) {
+        QString text = row.texts[i];
+        // A backup user whose name differs from a held one only in blanks or letter case is the
+        // held user: "系统 管理员" must not become a second administrator, nor Bob a second bob,
+        // who would keep his book in bob's tables.
+        if (kind == backup_table_kind::users && i == 0) {
+            text = remove_all_spaces(text).toCaseFolded();
+        }
+        const QByteArray utf8 = text.toUtf8();
+        append_number(utf8.size());
+        key.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     }
-    key.amounts.reserve(row.amounts.size());
-    for (const float amount : row.amounts) {
-        key.amounts.push_back(amount_bits(amount));
+    for (const qint64 amount : row.amounts) {
+        append_number(amount);
     }
     return key;
 }
 
-// Income minus expense (or deposit minus withdrawal) in double precision, to 2 decimals.
-float net_amount(float in, float out) {
-    return to_2_decimals(static_cast<float>(static_cast<double>(in) - static_cast<double>(out)));
+real32 amount_written(qint64 amount_cents) {
+    return real32{static_cast<float>(amount_value(amount_cents))};
 }
 
 void write_cash_row(app_context& ctx, const QString& target, const QString& operator_name,
-                    float balance) {
+                    qint64 balance) {
     record_set count;
     count.attach(ctx.数据库连接1);
     qint64 rows = 0;
@@ -244,56 +231,79 @@ void write_cash_row(app_context& ctx, const QString& target, const QString& oper
     if (rows == 0) {
         ctx.数据库连接1.execute(QStringLiteral("insert into %1 ([结余],[操作员]) values (?,?)")
                                     .arg(quote_identifier(target)),
-                                {real32{balance}, operator_name});
+                                {amount_written(balance), operator_name});
     } else {
         ctx.数据库连接1.execute(
             QStringLiteral("update %1 set [结余]=? where [操作员]=?").arg(quote_identifier(target)),
-            {real32{balance}, operator_name});
+            {amount_written(balance), operator_name});
     }
 }
 
-// Writes a source row that the target lacks; a statement that fails leaves the row unrestored.
-void write_row(app_context& ctx, backup_table_kind kind, const QString& target,
-               const QString& written_operator, const cleaned_row& row) {
+// The insert of a kind, prepared once for the whole table; the cash kind has none of its own.
+QString insert_statement(backup_table_kind kind, const QString& target) {
     const QString table = quote_identifier(target);
-    connection& db = ctx.数据库连接1;
+    switch (kind) {
+    case backup_table_kind::ledger:
+        return QStringLiteral("insert into %1 ([日期],[消费方式],[说明],[收入科目],[支出科目],"
+                              "[银行],[卡号],[操作员],[收入],[支出],[结余]) "
+                              "values (?,?,?,?,?,?,?,?,?,?,?)")
+            .arg(table);
+    case backup_table_kind::users:
+        return QStringLiteral("insert into %1 ([用户名],[密码]) values (?,?)").arg(table);
+    case backup_table_kind::bank_movements:
+        return QStringLiteral("insert into %1 ([操作员],[日期],[说明],[银行],[卡号],[存款],"
+                              "[取款],[结余]) values (?,?,?,?,?,?,?,?)")
+            .arg(table);
+    case backup_table_kind::cash:
+        return {};
+    case backup_table_kind::income_categories:
+        return QStringLiteral("insert into %1 ([收入科目]) values (?)").arg(table);
+    case backup_table_kind::expense_categories:
+        return QStringLiteral("insert into %1 ([支出科目]) values (?)").arg(table);
+    case backup_table_kind::bank_cards:
+        return QStringLiteral("insert into %1 ([地址],[银行],[卡号]) values (?,?,?)").arg(table);
+    }
+    return {};
+}
+
+// The values of a source row that the target lacks, in the order of the kind's insert.
+sql_params insert_values(backup_table_kind kind, const QString& written_operator,
+                         const cleaned_row& row) {
     const auto& t = row.texts;
     const auto& a = row.amounts;
     switch (kind) {
     case backup_table_kind::ledger:
-        db.execute(QStringLiteral("insert into %1 ([日期],[消费方式],[说明],[收入科目],[支出科目],"
-                                  "[银行],[卡号],[操作员],[收入],[支出],[结余]) "
-                                  "values (?,?,?,?,?,?,?,?,?,?,?)")
-                       .arg(table),
-                   {t[0], t[1], t[2], t[3], t[4], t[5], t[6], written_operator, real32{a[0]},
-                    real32{a[1]}, real32{net_amount(a[0], a[1])}});
-        return;
+        return {t[0],
+                t[1],
+                t[2],
+                t[3],
+                t[4],
+                t[5],
+                t[6],
+                written_operator,
+                amount_written(a[0]),
+                amount_written(a[1]),
+                amount_written(a[0] - a[1])};
     case backup_table_kind::users:
-        db.execute(QStringLiteral("insert into %1 ([用户名],[密码]) values (?,?)").arg(table),
-                   {t[0], row.extra_texts[0]});
-        return;
+        return {t[0], row.extra_texts[0]};
     case backup_table_kind::bank_movements:
-        db.execute(QStringLiteral("insert into %1 ([操作员],[日期],[说明],[银行],[卡号],[存款],"
-                                  "[取款],[结余]) values (?,?,?,?,?,?,?,?)")
-                       .arg(table),
-                   {t[4], t[0], t[1], t[2], t[3], real32{a[0]}, real32{a[1]},
-                    real32{net_amount(a[0], a[1])}});
-        return;
+        return {t[4],
+                t[0],
+                t[1],
+                t[2],
+                t[3],
+                amount_written(a[0]),
+                amount_written(a[1]),
+                amount_written(a[0] - a[1])};
     case backup_table_kind::cash:
-        write_cash_row(ctx, target, written_operator, a[0]);
-        return;
+        return {};
     case backup_table_kind::income_categories:
-        db.execute(QStringLiteral("insert into %1 ([收入科目]) values (?)").arg(table), {t[0]});
-        return;
     case backup_table_kind::expense_categories:
-        db.execute(QStringLiteral("insert into %1 ([支出科目]) values (?)").arg(table), {t[0]});
-        return;
+        return {t[0]};
     case backup_table_kind::bank_cards:
-        db.execute(
-            QStringLiteral("insert into %1 ([地址],[银行],[卡号]) values (?,?,?)").arg(table),
-            {t[0], t[1], t[2]});
-        return;
+        return {t[0], t[1], t[2]};
     }
+    return {};
 }
 
 // The source row's own operator, for the kinds that carry one.
@@ -310,21 +320,58 @@ QString source_operator(backup_table_kind kind, const cleaned_row& row) {
     }
 }
 
-// Opens every column of a table, only the restore user's rows where the kind asks for it.
-bool open_all_rows(record_set& rows, const QString& table, bool filtered,
-                   const QString& restore_user) {
-    QString query = QStringLiteral("select * from %1").arg(quote_identifier(table));
-    if (!filtered) {
-        return rows.open(query);
-    }
-    query += QStringLiteral(" where [操作员]=?");
-    return rows.open(query, {restore_user});
+// Only the restore user's rows where the kind asks for it.
+QString operator_filter(bool filtered) {
+    return filtered ? QStringLiteral(" where [操作员]=?") : QString();
 }
 
-void show_position(const merge_display& display, int position) {
+sql_params filter_values(bool filtered, const QString& restore_user) {
+    return filtered ? sql_params{restore_user} : sql_params{};
+}
+
+qint64 count_rows(record_set& rows, const QString& table, bool filtered,
+                  const QString& restore_user) {
+    qint64 count = 0;
+    if (rows.open(QStringLiteral("select count(*) from %1").arg(quote_identifier(table)) +
+                      operator_filter(filtered),
+                  filter_values(filtered, restore_user))) {
+        rows.move_first();
+        count = rows.read_int(0);
+    }
+    rows.close();
+    return count;
+}
+
+// How many copies of each row value the target held when the call began. Only these keys are held
+// in memory; the source is read row by row.
+std::unordered_map<std::string, qint64> held_rows(connection& db, const kind_rules& rules,
+                                                  backup_table_kind kind, const QString& table,
+                                                  bool filtered, const QString& restore_user) {
+    std::unordered_map<std::string, qint64> held;
+    row_cursor target;
+    // A target that cannot be read counts as one without rows.
+    if (!target.open(db,
+                     QStringLiteral("select * from %1").arg(quote_identifier(table)) +
+                         operator_filter(filtered),
+                     filter_values(filtered, restore_user))) {
+        return held;
+    }
+    const field_positions fields = positions_of(target, rules);
+    while (target.next()) {
+        ++held[key_of(kind, read_row(target, rules, fields))];
+    }
+    return held;
+}
+
+// The window is repainted and its events run every so many rows, not at every row: a restore of a
+// million rows would otherwise spend most of its time there.
+constexpr int rows_between_events = 256;
+
+void show_position(const merge_display& display, qint64 position) {
     if (display.progress != nullptr) {
         // A bar cannot show a position above its maximum; the last row shows it full.
-        display.progress->setValue(std::min(position, display.progress->maximum()));
+        display.progress->setValue(
+            static_cast<int>(std::min<qint64>(position, display.progress->maximum())));
     }
 }
 
@@ -334,6 +381,14 @@ void merge_backup_table(app_context& ctx, const merge_display& display, const QS
                         const QString& backup_table, backup_table_kind kind) {
     const kind_rules& rules = rules_of(kind);
     const bool per_user = ctx.login.tables_mode == table_mode::per_user;
+    // A table named after a user holds that user's book: it goes into that user's own table and
+    // no other. Table names ignore letter case in the database, so the owner's name does too.
+    if (per_user && kind != backup_table_kind::users) {
+        const QString owner = table_owner(backup_table, kind);
+        if (!owner.isEmpty() && owner.compare(restore_user, Qt::CaseInsensitive) != 0) {
+            return;
+        }
+    }
     const QString source_table =
         kind == backup_table_kind::users ? plain_table_name(kind) : backup_table;
     const QString target_table = per_user && kind != backup_table_kind::users
@@ -341,14 +396,15 @@ void merge_backup_table(app_context& ctx, const merge_display& display, const QS
                                      : plain_table_name(kind);
     const bool filtered = per_user && rules.filtered_by_operator;
 
-    record_set& source = ctx.记录集2;
-    if (!source.open(QStringLiteral("SELECT count(*) AS [数量] FROM msysobjects WHERE name=?"),
-                     {source_table})) {
+    record_set& source_count = ctx.记录集2;
+    if (!source_count.open(
+            QStringLiteral("SELECT count(*) AS [数量] FROM msysobjects WHERE name=?"),
+            {source_table})) {
         return;
     }
-    source.move_first();
-    const qint64 tables = source.read_int(QStringLiteral("数量"));
-    source.close();
+    source_count.move_first();
+    const qint64 tables = source_count.read_int(QStringLiteral("数量"));
+    source_count.close();
     if (tables == 0) {
         ctx.ui.message_box(rules.missing_source_message);
         return;
@@ -357,51 +413,73 @@ void merge_backup_table(app_context& ctx, const merge_display& display, const QS
     if (display.status != nullptr) {
         display.status->setText(QStringLiteral("正在恢复") + backup_table + QStringLiteral("： "));
     }
-    int position = 1;
+    qint64 position = 1;
     show_position(display, position);
-
-    // A query that cannot be opened counts as one without rows.
-    open_all_rows(source, source_table, filtered, restore_user);
-    source.move_first();
-    record_set& target = ctx.记录集1;
-    open_all_rows(target, target_table, filtered, restore_user);
-    const int source_count = source.record_count();
-    const int target_count = target.record_count();
+    const qint64 rows = count_rows(source_count, source_table, filtered, restore_user);
     if (display.progress != nullptr) {
-        display.progress->setMaximum(source_count);
+        display.progress->setMaximum(static_cast<int>(rows));
         show_position(display, position);
     }
 
-    // The rows the target held when the call began, each once; rows written below are not added,
-    // so equal source rows that the target lacks are all written.
-    std::unordered_set<merge_key, merge_key_hash> present;
-    present.reserve(static_cast<std::size_t>(target_count));
-    const field_positions target_fields = positions_of(target, rules);
-    target.move_first();
-    for (int i = 0; i < target_count; ++i) {
-        present.insert(key_of(kind, read_row(target, rules, target_fields)));
-        target.move_next();
-    }
-    target.close();
+    connection& db = ctx.数据库连接1;
+    std::unordered_map<std::string, qint64> held =
+        held_rows(db, rules, kind, target_table, filtered, restore_user);
+    const bool copies = counts_copies(kind);
 
+    // The whole table or nothing of it: a restore cut short leaves no table half merged, and one
+    // commit for the table costs far less than one per row.
+    transaction whole_table(db);
+    repeated_statement insert;
+    if (kind != backup_table_kind::cash) {
+        // A target that does not exist refuses the insert; its rows stay unrestored.
+        insert.prepare(db, insert_statement(kind, target_table));
+    }
+    row_cursor source;
+    // A source that cannot be read counts as one without rows.
+    source.open(ctx.数据库连接2,
+                QStringLiteral("select * from %1").arg(quote_identifier(source_table)) +
+                    operator_filter(filtered),
+                filter_values(filtered, restore_user));
     const field_positions source_fields = positions_of(source, rules);
-    for (int i = 0; i < source_count; ++i) {
-        if (rules.processes_events) {
-            QCoreApplication::processEvents();
+    bool ended = false;
+    for (qint64 i = 0; i < rows; ++i) {
+        if (i % rows_between_events == 0) {
+            show_position(display, position);
+            if (rules.processes_events) {
+                QCoreApplication::processEvents();
+            }
+            // The program ended from the tray meanwhile: the exit rolled this table back and
+            // packed the working database.
+            if (ctx.ui.program_ended()) {
+                ended = true;
+                break;
+            }
         }
-        // The program ended from the tray meanwhile: the working database is packed and closed.
-        if (ctx.ui.program_ended()) {
+        if (!source.next()) {
             break;
         }
         const cleaned_row row = read_row(source, rules, source_fields);
-        if (!present.contains(key_of(kind, row))) {
-            write_row(ctx, kind, target_table, per_user ? restore_user : source_operator(kind, row),
-                      row);
+        const auto present = held.find(key_of(kind, row));
+        if (present != held.end() && present->second > 0) {
+            // Counted copies: this source row is matched by one held copy, used up.
+            if (copies) {
+                --present->second;
+            }
+        } else {
+            const QString written_operator = per_user ? restore_user : source_operator(kind, row);
+            if (kind == backup_table_kind::cash) {
+                write_cash_row(ctx, target_table, written_operator, row.amounts[0]);
+            } else {
+                insert.run(insert_values(kind, written_operator, row));
+            }
         }
-        show_position(display, ++position);
-        source.move_next();
+        ++position;
     }
     source.close();
+    if (!ended) {
+        whole_table.commit();
+        show_position(display, position);
+    }
 }
 
 } // namespace fenvara

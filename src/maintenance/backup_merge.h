@@ -18,12 +18,16 @@ struct merge_display {
 };
 
 // Brings the rows of one backup table that the working database lacks into the target table of
-// the kind (under the table mode and, in per-user table mode, of the restore user). A row counts
-// as present when a row the target held before the call has the same cleaned values in the kind's
-// compared fields; present rows are left alone and nothing is deleted. The cash kind sets an
-// operator's balance to the backup's instead. Reads the backup through 记录集2 (open on the
-// unpacked backup), the working database through the shared pair. Stops after the current row
-// once the program has ended.
+// the kind (under the table mode and, in per-user table mode, of the restore user). Rows are
+// compared by their cleaned values in the kind's compared fields, amounts in whole cents. Ledger
+// rows and bank movements are counted copy by copy: afterwards the target holds every row value at
+// least as often as the backup does. The other kinds are sets: a value the target held before the
+// call is present. Present rows are left alone and nothing is deleted; the cash kind sets an
+// operator's balance to the backup's instead. In per-user table mode a table named after a user
+// merges only into that user's own table. The table is merged in one transaction: an exit from
+// the tray meanwhile rolls it back (the exit does), and the merge stops there. Reads the backup
+// through the second connection (open on the unpacked backup), one row at a time, and writes the
+// working database through the shared connection.
 void merge_backup_table(app_context& ctx, const merge_display& display, const QString& restore_user,
                         const QString& backup_table, backup_table_kind kind);
 

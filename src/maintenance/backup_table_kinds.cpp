@@ -25,6 +25,11 @@ QString plain_table_name(backup_table_kind kind) {
     return {};
 }
 
+QString table_owner(const QString& table_name, backup_table_kind kind) {
+    const QString plain = plain_table_name(kind);
+    return table_name.endsWith(plain) ? table_name.chopped(plain.size()) : QString();
+}
+
 std::optional<backup_table_kind> classify_backup_table(const QString& table_name) {
     // The three-character ends are tested first, in this order, then the five-character ones.
     static constexpr std::array order{

@@ -22,4 +22,8 @@ std::optional<backup_table_kind> classify_backup_table(const QString& table_name
 
 QString plain_table_name(backup_table_kind kind);
 
+// The user whose table this is, as per-user tables are named (the user's name, then the kind's
+// plain name); empty for a plain name, which no single user owns.
+QString table_owner(const QString& table_name, backup_table_kind kind);
+
 } // namespace fenvara

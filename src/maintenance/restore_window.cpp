@@ -177,7 +177,8 @@ void restore_window::restore_selected_tables() {
     m_tag = restored;
     m_ctx.ui.message_box(QStringLiteral("已成功恢复数据！共用 ") + QString::number(elapsed) +
                          QStringLiteral(" 毫秒"));
-    refresh_ledger(m_ctx);
+    // The ledger is refreshed once, by the opener once the window has gone: a second fill of a
+    // large book would only repeat the first.
     destroy_window();
 }
 

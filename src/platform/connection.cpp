@@ -8,8 +8,6 @@
 
 namespace fenvara {
 
-namespace {
-
 bool bind_all(sqlite3_stmt* stmt, const sql_params& params) {
     int index = 1;
     for (const sql_value& value : params) {
@@ -34,6 +32,8 @@ bool bind_all(sqlite3_stmt* stmt, const sql_params& params) {
     }
     return true;
 }
+
+namespace {
 
 bool set_key(sqlite3* db, const QString& password) {
     const QByteArray key = password.toUtf8();
@@ -87,6 +87,12 @@ void connection::close() {
     if (m_db != nullptr) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+    }
+}
+
+void connection::roll_back_open_units() {
+    if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
+        run(QStringLiteral("ROLLBACK"));
     }
 }
 

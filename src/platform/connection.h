@@ -16,6 +16,9 @@ struct statement_finalizer {
 // A prepared statement, finalized when its owner goes.
 using prepared_statement = std::unique_ptr<sqlite3_stmt, statement_finalizer>;
 
+// Binds the values to the statement's parameters in order; false when one is refused.
+bool bind_all(sqlite3_stmt* statement, const sql_params& params);
+
 // A connection to the encrypted database file. The file is never created here: a missing file,
 // a wrong database password or a file that is not a database is a failed open.
 class connection {
@@ -30,6 +33,9 @@ public:
     // than its column, a missing table).
     bool execute(const QString& statement, const sql_params& params = {});
     void close();
+    // Undoes every unit still open on the connection (a long run that an exit interrupted), so that
+    // nothing half done is copied, packed or left behind.
+    void roll_back_open_units();
 
     bool is_open() const { return m_db != nullptr; }
     // Why the last open or statement failed; for tests and diagnostics, never shown to users.

@@ -114,13 +114,49 @@ batch_counts batch_window::add_named_rows(qint64 income) {
     });
 }
 
+batch_find_fields batch_window::find_fields() const {
+    return {编辑框_开始日期->text(),
+            编辑框_结束日期->text(),
+            组合框_收入科目1->currentText(),
+            组合框_支出科目->currentText(),
+            组合框_消费方式1->currentText(),
+            编辑框_说明前辍1->text(),
+            编辑框_收入1->text(),
+            编辑框_支出->text()};
+}
+
+bool batch_window::conditions_readable() {
+    const std::optional<batch_box> box = first_unreadable_box(find_fields());
+    if (!box) {
+        return true;
+    }
+    switch (*box) {
+    case batch_box::start_date:
+        refuse(m_ctx.ui, QStringLiteral("开始日期不是有效的日期！请按 YYYY-MM-DD 输入。"),
+               编辑框_开始日期);
+        break;
+    case batch_box::end_date:
+        refuse(m_ctx.ui, QStringLiteral("结束日期不是有效的日期！请按 YYYY-MM-DD 输入。"),
+               编辑框_结束日期);
+        break;
+    case batch_box::income:
+        refuse(m_ctx.ui, QStringLiteral("收入不是有效的金额！"), 编辑框_收入1);
+        break;
+    case batch_box::expense:
+        refuse(m_ctx.ui, QStringLiteral("支出不是有效的金额！"), 编辑框_支出);
+        break;
+    }
+    return false;
+}
+
 void batch_window::find_batch_records() {
+    // Refused, the list keeps the rows of the last find that could be read.
+    if (!conditions_readable()) {
+        return;
+    }
     选择列表框1->clear();
     const batch_list_owner owner = current_owner();
-    const built_query query = build_batch_find(
-        owner, {编辑框_开始日期->text(), 编辑框_结束日期->text(), 组合框_收入科目1->currentText(),
-                组合框_支出科目->currentText(), 组合框_消费方式1->currentText(),
-                编辑框_说明前辍1->text(), 编辑框_收入1->text(), 编辑框_支出->text()});
+    const built_query query = build_batch_find(owner, find_fields());
     record_set& found = m_ctx.记录集1;
     found.open(query.statement, query.params);
     const int rows = found.record_count();
@@ -149,6 +185,11 @@ void batch_window::drop_list_of_another_login() {
 
 void batch_window::run_batch_delete() {
     drop_list_of_another_login();
+    // The run ends with a find by these boxes; one that cannot be read would list rows the user
+    // never asked for.
+    if (!conditions_readable()) {
+        return;
+    }
     if (选择列表框1->count() == 0) {
         m_ctx.ui.message_box(QStringLiteral("没有要删除的项目！"));
         return;
@@ -172,6 +213,10 @@ void batch_window::run_batch_delete() {
 
 void batch_window::run_batch_modify() {
     drop_list_of_another_login();
+    // The boxes are the new values as well as the conditions of the find that follows.
+    if (!conditions_readable()) {
+        return;
+    }
     if (选择列表框1->count() == 0) {
         m_ctx.ui.message_box(QStringLiteral("没有要修改的项目！"));
         return;
@@ -228,7 +273,11 @@ batch_counts batch_window::modify_ticked_rows() {
             return;
         }
         ++counts.count;
-        // The fields are read afresh for every row.
+        // The fields are read afresh for every row. A box changed meanwhile into something that
+        // cannot be read leaves the row as it is, counted as failed: it was not changed as asked.
+        if (first_unreadable_box(find_fields())) {
+            return;
+        }
         batch_changes changes;
         changes.date = batch_date_value(编辑框_开始日期->text());
         changes.payment_kind = filled(组合框_消费方式1->currentText());

@@ -79,6 +79,28 @@ std::optional<float> batch_amount_value(const QString& shown) {
     return value;
 }
 
+std::optional<batch_box> first_unreadable_box(const batch_find_fields& fields) {
+    const auto unreadable_date = [](const QString& shown) {
+        return !shown.isEmpty() && !batch_date_value(shown);
+    };
+    const auto unreadable_amount = [](const QString& shown) {
+        return !shown.isEmpty() && !amount_cents_from_text(shown);
+    };
+    if (unreadable_date(fields.start_date)) {
+        return batch_box::start_date;
+    }
+    if (unreadable_date(fields.end_date)) {
+        return batch_box::end_date;
+    }
+    if (unreadable_amount(fields.income)) {
+        return batch_box::income;
+    }
+    if (unreadable_amount(fields.expense)) {
+        return batch_box::expense;
+    }
+    return std::nullopt;
+}
+
 QString batch_item_text(const QString& note, const QString& prefix, const QString& suffix) {
     QString text = note;
     if (!prefix.isEmpty() && text.startsWith(prefix)) {

@@ -44,6 +44,14 @@ struct batch_find_fields {
     QString expense;
 };
 
+// The boxes of the find layout that must hold a date or an amount when they are filled.
+enum class batch_box { start_date, end_date, income, expense };
+
+// The first filled box, in the order of the layout, whose text is no valid date (YYYY-MM-DD) or no
+// amount; nothing when every filled box can be read. A condition that cannot be read is refused,
+// never dropped: dropped, it would widen the find to rows on the wrong side of it.
+std::optional<batch_box> first_unreadable_box(const batch_find_fields& fields);
+
 // The operator's rows that meet every filled field, by date.
 built_query build_batch_find(const batch_list_owner& owner, const batch_find_fields& fields);
 

@@ -99,6 +99,10 @@ private:
     // The list of a find made under another login is dropped: its rows are not this operator's.
     void drop_list_of_another_login();
     batch_list_owner current_owner() const;
+    batch_find_fields find_fields() const;
+    // Refuses a filled date or amount box that cannot be read, naming it and putting the focus on
+    // it; true when every filled box can be read.
+    bool conditions_readable();
     // Runs the step for every row, processing the pending window events first; stops when the
     // program ends meanwhile.
     template <typename Row_step> batch_counts walk_rows(int rows, Row_step step);

@@ -165,13 +165,15 @@ std::optional<bool> user_accounts_window::name_taken(const QString& name, qint64
         return std::nullopt;
     }
     // Every check that follows a login reads the name without its spaces, so two names that are
-    // equal without them would be one person to the program.
+    // equal without them would be one person to the program. The database takes table names in
+    // any letter case for one name, so Bob beside bob would open bob's own tables.
     const QString wanted = remove_all_spaces(name);
     bool taken = false;
     const int count = rows.record_count();
     for (int i = 0; i < count && !taken; ++i) {
         taken = rows.read_int(QStringLiteral("编号")) != own_id &&
-                remove_all_spaces(rows.read_text(QStringLiteral("用户名"))) == wanted;
+                remove_all_spaces(rows.read_text(QStringLiteral("用户名")))
+                        .compare(wanted, Qt::CaseInsensitive) == 0;
         rows.move_next();
     }
     rows.close();

@@ -191,9 +191,13 @@ def run_outside(argv):
 SCENARIOS = []
 
 
-def scenario(function):
-    SCENARIOS.append(function)
-    return function
+def scenario(function=None, *, settings=None):
+    """Registers a scenario; settings, when given, is the text of Fenvara.ini for its run."""
+    def register(function):
+        function.settings = settings
+        SCENARIOS.append(function)
+        return function
+    return register(function) if function is not None else register
 
 
 def wait_until(what, probe, timeout=WAIT_SECONDS):
@@ -218,7 +222,7 @@ class Session:
 
     count = 0
 
-    def __init__(self, pyatspi, program, database, work):
+    def __init__(self, pyatspi, program, database, work, settings=None):
         self.at = pyatspi
         self.folder = tempfile.mkdtemp(prefix="run-", dir=work)
         # A name of its own: the program refuses to start beside a running copy of the same
@@ -233,6 +237,9 @@ class Session:
         for leftover in PART_FILE, OWN_COPY:
             with open(os.path.join(self.folder, "Data", leftover), "wb") as file:
                 file.write(b"half a book")
+        if settings is not None:
+            with open(os.path.join(self.folder, "Fenvara.ini"), "w", encoding="utf-8") as ini:
+                ini.write(settings)
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_ACCESSIBILITY="1", ASAN_OPTIONS="detect_leaks=0")
         self.log_path = os.path.join(self.folder, "program.log")
@@ -843,6 +850,17 @@ def a_new_user_keeps_a_book(session):
     # The same two rows found and deleted.
     open_menu(session, main, "批量操作", "批量删除")
     batch = session.window("dialog", "批量删除记录窗口")
+    # A date that is no YYYY-MM-DD is refused, never dropped from the find.
+    start_date = session.find("text", "开始日期", within=batch)
+    session.type_text(start_date, "2026-3-1")
+    session.click(session.find("push button", "查找", within=batch))
+    session.acknowledge("开始日期不是有效的日期！请按 YYYY-MM-DD 输入。")
+    session.click_until(start_date, "the focus in the start date",
+                        lambda: session._has(start_date, session.at.STATE_FOCUSED))
+    session.key(0xff57)  # End
+    for _ in range(len("2026-3-1")):
+        session.key(0xff08)  # BackSpace
+    wait_until("the start date emptied", lambda: start_date.queryText().characterCount == 0)
     session.type_text(session.find("text", "收入", within=batch), "10")
     session.click(session.find("push button", "查找", within=batch))
     found = session.find("list", "找到的记录", within=batch)
@@ -980,6 +998,38 @@ def amounts_set_through_the_bridge_are_refused(session):
     exit_through_toolbar(session, main)
 
 
+@scenario(settings="[tables]\nmode=per-user\n")
+def one_book_per_name_whatever_the_letter_case(session):
+    """In per-user table mode every user's tables carry the name, and the database takes table
+    names in any letter case for one: the administrator cannot add Bob beside bob."""
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    open_menu(session, main, "系统设置", "用户设置")
+    accounts = session.window("dialog", "用户设置")
+    name = session.find("text", "用户名", within=accounts)
+    session.type_text(name, "bob")
+    session.type_text(session.find("password text", "密码", within=accounts), "pw1")
+    session.click(session.find("push button", "添加用户", within=accounts))
+    session.acknowledge("用户添加成功！")
+    users = session.find("tree", "用户", within=accounts)
+    session.wait_for_rows(users, "'bob' in the list of users",
+                          lambda rows: any(row[0] == "bob" for row in rows))
+    session.click_until(name, "the focus in the name box",
+                        lambda: session._has(name, session.at.STATE_FOCUSED))
+    session.key(0xff57)  # End
+    session.key(0xff08)  # BackSpace, three times: "bob" gone
+    session.key(0xff08)
+    session.key(0xff08)
+    wait_until("the name box emptied", lambda: name.queryText().characterCount == 0)
+    session.type_text(name, "Bob")
+    session.click(session.find("push button", "添加用户", within=accounts))
+    session.acknowledge("数据库内已包含你要添加的用户名！")
+    wait_until("only bob in the list of users", lambda: [
+        row[0] for row in session.rows(users) if row[0].lower() == "bob"] == ["bob"])
+    session.click(session.find("push button", "返回", within=accounts))
+    session.wait_gone(accounts, "the user accounts window")
+    exit_through_toolbar(session, main)
+
+
 def run_inside(args):
     try:
         import pyatspi
@@ -997,7 +1047,7 @@ def run_inside(args):
     for run in chosen:
         session = None
         try:
-            session = Session(pyatspi, args.program, args.database, work)
+            session = Session(pyatspi, args.program, args.database, work, run.settings)
             if args.dump:
                 print("\n".join(session.tree()))
             run(session)

@@ -78,13 +78,20 @@ std::vector<merge_case> shared_mode_cases() {
          {ledger("2026-01-01", cash, "午饭", "", 5, 0, ann)},
          {ledger_after("2026-01-01", cash, "午饭", "", "5", "0", "0", ann),
           ledger_after("2026-01-01", cash, "午 饭", "", "5", "0", "5", ann)}},
-        {"amounts_one_bit_apart_are_different_rows",
+        // Amounts compare in the cents they show.
+        {"amounts_one_bit_apart_show_the_same_cents_and_are_one_row",
          QStringLiteral("收支表"),
          backup_table_kind::ledger,
          {ledger("2026-01-01", cash, "x", "", one_and_a_bit, 0, ann)},
          {ledger("2026-01-01", cash, "x", "", one, 0, ann)},
+         {ledger_after("2026-01-01", cash, "x", "", "1", "0", "0", ann)}},
+        {"amounts_a_cent_apart_are_different_rows",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-01", cash, "x", "", 1.01F, 0, ann)},
+         {ledger("2026-01-01", cash, "x", "", one, 0, ann)},
          {ledger_after("2026-01-01", cash, "x", "", "1", "0", "0", ann),
-          ledger_after("2026-01-01", cash, "x", "", exact(one_and_a_bit), "0", "1", ann)}},
+          ledger_after("2026-01-01", cash, "x", "", exact(1.01F), "0", exact(1.01F), ann)}},
         {"minus_zero_equals_zero",
          QStringLiteral("收支表"),
          backup_table_kind::ledger,
@@ -99,13 +106,56 @@ std::vector<merge_case> shared_mode_cases() {
          {},
          {ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann),
           ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann)}},
-        {"two_equal_source_rows_and_one_equal_target_row_write_nothing",
+        // Two coffees of one day are two rows: the one deleted since the backup comes back.
+        {"two_equal_source_rows_and_one_equal_target_row_write_the_second",
          QStringLiteral("收支表"),
          backup_table_kind::ledger,
          {ledger("2026-01-02", cash, "x", "", 1, 0, ann),
           ledger("2026-01-02", cash, "x", "", 1, 0, ann)},
          {ledger("2026-01-02", cash, "x", "", 1, 0, ann, 1)},
-         {ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann)}},
+         {ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann),
+          ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann)}},
+        // A restore cut short and run again: what the first run wrote counts, nothing doubles.
+        {"copies_the_target_holds_are_counted_against_the_backups",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-02", cash, "x", "", 1, 0, ann),
+          ledger("2026-01-02", cash, "x", "", 1, 0, ann),
+          ledger("2026-01-02", cash, "x", "", 1, 0, ann),
+          ledger("2026-01-03", cash, "y", "", 2, 0, ann)},
+         {ledger("2026-01-03", cash, "y", "", 2, 0, ann, 2),
+          ledger("2026-01-02", cash, "x", "", 1, 0, ann, 1),
+          ledger("2026-01-02", cash, "x", "", 1, 0, ann, 1)},
+         {ledger_after("2026-01-03", cash, "y", "", "2", "0", "2", ann),
+          ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann),
+          ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann),
+          ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann)}},
+        {"more_copies_in_the_target_than_in_the_backup_stay_as_they_are",
+         QStringLiteral("收支表"),
+         backup_table_kind::ledger,
+         {ledger("2026-01-02", cash, "x", "", 1, 0, ann)},
+         {ledger("2026-01-02", cash, "x", "", 1, 0, ann, 1),
+          ledger("2026-01-02", cash, "x", "", 1, 0, ann, 1)},
+         {ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann),
+          ledger_after("2026-01-02", cash, "x", "", "1", "0", "1", ann)}},
+        {"equal_bank_movements_are_counted_too",
+         QStringLiteral("银行表"),
+         backup_table_kind::bank_movements,
+         {{QStringLiteral("2026-02-01"), QStringLiteral("工行"), QStringLiteral("6222"),
+           real32{10.0F}, real32{0.0F}, real32{10.0F}, QStringLiteral("存款"), ann},
+          {QStringLiteral("2026-02-01"), QStringLiteral("工行"), QStringLiteral("6222"),
+           real32{10.0F}, real32{0.0F}, real32{10.0F}, QStringLiteral("存款"), ann}},
+         {{QStringLiteral("2026-02-01"), QStringLiteral("工行"), QStringLiteral("6222"),
+           real32{10.0F}, real32{0.0F}, real32{10.0F}, QStringLiteral("存款"), ann}},
+         {{"2026-02-01", "工行", "6222", "10", "0", "10", "存款", ann},
+          {"2026-02-01", "工行", "6222", "10", "0", "10", "存款", ann}}},
+        // Categories stay a set: one held is enough for any number in the backup.
+        {"a_held_category_is_present_for_every_equal_backup_row",
+         QStringLiteral("收入科目表"),
+         backup_table_kind::income_categories,
+         {{QStringLiteral("工资")}, {QStringLiteral("工资")}},
+         {{QStringLiteral("工资")}},
+         {{"工资"}}},
         {"bank_movements_trim_only_and_write_deposit_minus_withdrawal",
          QStringLiteral("银行表"),
          backup_table_kind::bank_movements,
@@ -129,6 +179,8 @@ std::vector<merge_case> shared_mode_cases() {
          backup_table_kind::users,
          {{QStringLiteral(" ann "), QStringLiteral("other")},
           {QStringLiteral("系统 管理员"), QStringLiteral("x")},
+          // Another letter case is the same user: a second one would share ann's tables.
+          {QStringLiteral(" ANN "), QStringLiteral("y")},
           {QStringLiteral(" dan "), QStringLiteral(" hash ")}},
          {},
          {}}, // checked apart: the user table holds hashes made at start-up
@@ -237,6 +289,22 @@ TEST_F(merge_fixture, a_table_the_backup_lacks_is_reported_and_skipped) {
     EXPECT_EQ(status.text(), QStringLiteral("before"));
 }
 
+// Amounts written as the exact double of their cents differ in the cents even where their 32-bit
+// forms are one value: read as 32-bit reals, the backup's row would count as present and be lost.
+TEST_F(merge_fixture, amounts_compare_in_cents_beyond_the_precision_of_a_32_bit_real) {
+    start(table_mode::shared, {QStringLiteral("收支表")});
+    program.execute(QStringLiteral("delete from [收支表]"));
+    const QString row =
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[说明],[收入],[支出],[操作员]) "
+                       "values ('2026-01-01','现金消费','x',%1,0,'ann')");
+    ASSERT_TRUE(program.ctx().数据库连接2.execute(row.arg(QStringLiteral("16777217.01"))));
+    ASSERT_TRUE(program.execute(row.arg(QStringLiteral("16777217.02"))));
+
+    merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger);
+
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [收支表]"))[0][0], "2");
+}
+
 TEST_F(merge_fixture, an_empty_source_writes_nothing_and_leaves_an_empty_bar) {
     start(table_mode::shared, {QStringLiteral("收支表")});
     merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger);
@@ -244,32 +312,51 @@ TEST_F(merge_fixture, an_empty_source_writes_nothing_and_leaves_an_empty_bar) {
     EXPECT_TRUE(table_rows(program, QStringLiteral("收支表")).empty());
 }
 
-TEST_F(merge_fixture, per_user_mode_takes_the_restore_users_rows_into_that_users_tables) {
-    start(table_mode::per_user, {QStringLiteral("bob收支表"), QStringLiteral("bob银行表"),
-                                 QStringLiteral("bob收入科目表"), QStringLiteral("bob现金表")});
+TEST_F(merge_fixture, per_user_mode_takes_each_users_tables_only_into_that_users_own) {
+    const std::vector<backup_table_kind> kinds{
+        backup_table_kind::ledger, backup_table_kind::bank_movements,
+        backup_table_kind::income_categories, backup_table_kind::cash,
+        backup_table_kind::bank_cards};
+    QStringList backup_tables;
+    for (const QString& user : {ann, bob}) {
+        for (const auto kind : kinds) {
+            backup_tables << user + plain_table_name(kind);
+        }
+    }
+    backup_tables << QStringLiteral("支出科目表");
+    start(table_mode::per_user, backup_tables);
     connection& backup = program.ctx().数据库连接2;
     const QString cash = QStringLiteral("现金消费");
     insert_rows(backup, QStringLiteral("bob收支表"),
                 {ledger("2026-03-01", cash, "bob's", "", 1, 0, bob),
-                 ledger("2026-03-02", cash, "ann's", "", 2, 0, ann)});
+                 ledger("2026-03-02", cash, "ann's in bob's table", "", 2, 0, ann)});
+    insert_rows(backup, QStringLiteral("ann收支表"),
+                {ledger("2026-03-03", cash, "ann's", "", 3, 0, ann)});
     insert_rows(backup, QStringLiteral("bob银行表"),
                 {{QStringLiteral("2026-03-01"), QStringLiteral("工行"), QStringLiteral("1"),
-                  real32{5.0F}, real32{0.0F}, real32{5.0F}, QStringLiteral("初始值"), bob},
-                 {QStringLiteral("2026-03-01"), QStringLiteral("工行"), QStringLiteral("2"),
+                  real32{5.0F}, real32{0.0F}, real32{5.0F}, QStringLiteral("初始值"), bob}});
+    insert_rows(backup, QStringLiteral("ann银行表"),
+                {{QStringLiteral("2026-03-01"), QStringLiteral("工行"), QStringLiteral("2"),
                   real32{6.0F}, real32{0.0F}, real32{6.0F}, QStringLiteral("初始值"), ann}});
-    insert_rows(backup, QStringLiteral("bob收入科目表"), {{QStringLiteral("工资")}});
+    insert_rows(backup, QStringLiteral("bob收入科目表"), {{QStringLiteral("奖金")}});
+    insert_rows(backup, QStringLiteral("ann收入科目表"), {{QStringLiteral("工资")}});
     insert_rows(backup, QStringLiteral("bob现金表"), {{real32{9.0F}, bob}, {real32{8.0F}, ann}});
+    insert_rows(backup, QStringLiteral("ann现金表"), {{real32{7.0F}, ann}});
+    insert_rows(backup, QStringLiteral("bob银行信息表"),
+                {{QStringLiteral("建行"), QStringLiteral("6227"), QStringLiteral("bob's street")}});
+    insert_rows(backup, QStringLiteral("ann银行信息表"),
+                {{QStringLiteral("工行"), QStringLiteral("6222"), QStringLiteral("ann's street")}});
+    insert_rows(backup, QStringLiteral("支出科目表"), {{QStringLiteral("餐饮")}});
 
+    // What the restore driver does in per-user table mode: every ticked table in every user's pass.
     for (const QString& user : {ann, bob}) {
-        for (const auto kind : {backup_table_kind::ledger, backup_table_kind::bank_movements,
-                                backup_table_kind::income_categories, backup_table_kind::cash}) {
-            merge(user, QStringLiteral("bob") + plain_table_name(kind), kind);
+        for (const QString& table : backup_tables) {
+            merge(user, table, *classify_backup_table(table));
         }
     }
 
-    // Each user gets only the rows that carry the user's name, written under that name.
     EXPECT_EQ(table_rows(program, QStringLiteral("ann收支表")),
-              (std::vector{ledger_after("2026-03-02", cash, "ann's", "", "2", "0", "2", ann)}));
+              (std::vector{ledger_after("2026-03-03", cash, "ann's", "", "3", "0", "3", ann)}));
     EXPECT_EQ(table_rows(program, QStringLiteral("bob收支表")),
               (std::vector{ledger_after("2026-03-01", cash, "bob's", "", "1", "0", "1", bob)}));
     EXPECT_EQ(
@@ -278,15 +365,23 @@ TEST_F(merge_fixture, per_user_mode_takes_the_restore_users_rows_into_that_users
     EXPECT_EQ(
         table_rows(program, QStringLiteral("bob银行表")),
         (std::vector<QStringList>{{"2026-03-01", "工行", "1", "5", "0", "5", "初始值", bob}}));
-    // Tables without an operator go whole into every user's.
     EXPECT_EQ(table_rows(program, QStringLiteral("ann收入科目表")),
               (std::vector<QStringList>{{"工资"}}));
     EXPECT_EQ(table_rows(program, QStringLiteral("bob收入科目表")),
-              (std::vector<QStringList>{{"工资"}}));
+              (std::vector<QStringList>{{"奖金"}}));
     EXPECT_EQ(table_rows(program, QStringLiteral("ann现金表")),
-              (std::vector<QStringList>{{"8", ann}}));
+              (std::vector<QStringList>{{"7", ann}}));
     EXPECT_EQ(table_rows(program, QStringLiteral("bob现金表")),
               (std::vector<QStringList>{{"9", bob}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("ann银行信息表")),
+              (std::vector<QStringList>{{"工行", "6222", "ann's street"}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("bob银行信息表")),
+              (std::vector<QStringList>{{"建行", "6227", "bob's street"}}));
+    // A table of no single user still goes whole into every user's.
+    EXPECT_EQ(table_rows(program, QStringLiteral("ann支出科目表")),
+              (std::vector<QStringList>{{"餐饮"}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("bob支出科目表")),
+              (std::vector<QStringList>{{"餐饮"}}));
 }
 
 TEST_F(merge_fixture, a_target_table_that_does_not_exist_leaves_the_rows_unrestored) {

@@ -424,23 +424,112 @@ TEST_F(restore, ending_the_program_from_the_tray_stops_the_run_after_the_current
               (std::vector<QStringList>{{"0"}}));
 }
 
-TEST_F(restore, per_user_mode_makes_one_pass_for_each_user_of_the_working_database) {
+// Posts the work to run at the nth time the pending events are processed from now on: an event
+// posted while they are processed waits for the next time.
+void at_events_run(QObject& context, int nth, std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        &context,
+        [&context, nth, work] {
+            if (nth <= 1) {
+                work();
+            } else {
+                at_events_run(context, nth - 1, work);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+TEST_F(restore, ending_the_program_from_the_tray_midway_keeps_the_table_as_it_was_before) {
+    start(table_mode::shared);
+    // Enough rows that the window's events run again in the middle of the table.
+    std::vector<sql_params> rows;
+    for (int i = 0; i < 700; ++i) {
+        rows.push_back({QStringLiteral("2026-01-01"), cash_kind, QStringLiteral("第%1笔").arg(i),
+                        QString(), QString(), QString(), QString(), real32{1.0F}, real32{0.0F},
+                        real32{1.0F}, ann});
+    }
+    {
+        transaction one_commit(program.ctx().数据库连接1);
+        insert_rows(program.ctx().数据库连接1, QStringLiteral("收支表"), rows);
+        ASSERT_TRUE(one_commit.commit());
+    }
+    refresh_ledger(program.ctx());
+    back_up();
+    ASSERT_TRUE(program.execute("delete from [收支表]"));
+    refresh_ledger(program.ctx());
+    add_entry("2026-02-01", 5, QStringLiteral("after the backup"));
+    refresh_ledger(program.ctx());
+    // The exit's backup copies the book as the exit finds it.
+    program.ui.expect_message(QStringLiteral("是否备份数据库？"), box_answer::yes);
+    program.ui.expect_message(QStringLiteral("备份数据成功！"));
+    run_restore(program.path(archive_name), [this](restore_window& window) {
+        window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
+            Qt::Checked);
+        // Before the table, at its first row, then in its middle.
+        at_events_run(window, 3, [this] { program.window().退出系统->trigger(); });
+        click(window.透明标签_点我恢复);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_TRUE(program.ui.program_ended());
+    // Neither the packed book nor the exit's backup holds any restored row: the table in hand
+    // went back to how it was.
+    for (const QString& archive : {QStringLiteral("Data/Tolvik.fv"), archive_name}) {
+        QTemporaryDir unpacked;
+        QStringList written;
+        ASSERT_EQ(unpack_archive(program.path(archive), unpacked.path(), &written), 1);
+        EXPECT_EQ(query_file(written.value(0), "select [说明] from [收支表]"),
+                  (std::vector<QStringList>{{"after the backup"}}))
+            << archive.toStdString();
+    }
+}
+
+TEST_F(restore, per_user_mode_brings_each_users_cards_and_categories_back_to_that_user_only) {
     start(table_mode::per_user);
     insert_rows(program.ctx().数据库连接1, QStringLiteral("ann收入科目表"),
                 {{QStringLiteral("工资")}});
+    insert_rows(program.ctx().数据库连接1, QStringLiteral("bob收入科目表"),
+                {{QStringLiteral("奖金")}});
+    insert_rows(program.ctx().数据库连接1, QStringLiteral("ann银行信息表"),
+                {{QStringLiteral("工行"), QStringLiteral("6222"), QStringLiteral("ann's street")}});
+    insert_rows(program.ctx().数据库连接1, QStringLiteral("bob银行信息表"),
+                {{QStringLiteral("建行"), QStringLiteral("6227"), QStringLiteral("bob's street")}});
     add_entry("2026-01-01", 10, {});
     back_up();
-    program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
-    run_restore(program.path(archive_name), [](restore_window& window) {
-        window.选择列表框1->findItems(QStringLiteral("ann收入科目表"), Qt::MatchExactly)[0]
-            ->setCheckState(Qt::Checked);
-        click(window.透明标签_点我恢复);
-    });
-    // ann's categories went into bob's tables as well.
-    EXPECT_EQ(table_rows(program, QStringLiteral("bob收入科目表")),
-              (std::vector<QStringList>{{"工资"}}));
+    for (const QString& table :
+         {QStringLiteral("ann收入科目表"), QStringLiteral("bob收入科目表"),
+          QStringLiteral("ann银行信息表"), QStringLiteral("bob银行信息表")}) {
+        ASSERT_TRUE(program.execute(QStringLiteral("delete from [%1]").arg(table)));
+    }
+
+    restore_all(program.path(archive_name));
+
+    EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(table_rows(program, QStringLiteral("ann收入科目表")),
               (std::vector<QStringList>{{"工资"}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("bob收入科目表")),
+              (std::vector<QStringList>{{"奖金"}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("ann银行信息表")),
+              (std::vector<QStringList>{{"工行", "6222", "ann's street"}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("bob银行信息表")),
+              (std::vector<QStringList>{{"建行", "6227", "bob's street"}}));
+}
+
+TEST_F(restore, two_equal_entries_one_deleted_both_come_back_and_nothing_else_doubles) {
+    start(table_mode::shared);
+    add_entry("2026-03-02", 15, QStringLiteral("咖啡"));
+    add_entry("2026-03-02", 15, QStringLiteral("咖啡"));
+    add_entry("2026-03-03", 40, QStringLiteral("午饭"));
+    refresh_ledger(program.ctx());
+    back_up();
+    ASSERT_TRUE(program.execute(QStringLiteral("delete from [收支表] where [编号]=(select "
+                                               "max([编号]) from [收支表] where [说明]='咖啡')")));
+
+    restore_all(program.path(archive_name));
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(notes(),
+              (std::vector<QStringList>{
+                  {"2026-03-02", "咖啡"}, {"2026-03-02", "咖啡"}, {"2026-03-03", "午饭"}}));
 }
 
 // Shared table mode makes one pass whoever is in the user table; per-user table mode one for each

@@ -88,8 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
         find_case{"end_date_included",
                   type(&batch_window::编辑框_结束日期, "2026-01-10"),
                   {"P张三S", "午餐"}},
-        find_case{"an_unfinished_date_counts_as_empty",
-                  type(&batch_window::编辑框_开始日期, "2026-01-1"), every_cash_row},
         find_case{"income_category_contains",
                   type(&batch_window::组合框_收入科目1, "工"),
                   {"P张三S", "x P王五"}},
@@ -106,12 +104,83 @@ INSTANTIATE_TEST_SUITE_P(
         find_case{
             "income_equal_to_a_stored_tenth", type(&batch_window::编辑框_收入1, "0.1"), {"P李四S"}},
         find_case{"expense_equal", type(&batch_window::编辑框_支出, "25.5"), {"午餐"}},
-        find_case{"an_amount_that_is_no_number_counts_as_empty",
-                  type(&batch_window::编辑框_支出, "-"), every_cash_row},
         find_case{"fields_hold_together",
                   steps({type(&batch_window::编辑框_开始日期, "2026-01-06"),
                          type(&batch_window::组合框_收入科目1, "工")}),
                   {"x P王五"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct unreadable_case {
+    const char* name;
+    const char* mode;
+    QLineEdit* batch_window::*box;
+    const char* text;
+    const char* message;
+};
+
+void PrintTo(const unreadable_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class batch_unreadable_box : public batch_fixture,
+                             public ::testing::WithParamInterface<unreadable_case> {};
+
+// A condition that cannot be read was once dropped without a word: the find then listed the rows
+// on the wrong side of it, and 全选 + 删除 deleted them.
+TEST_P(batch_unreadable_box, refuses_the_find_and_the_run_naming_the_box) {
+    const unreadable_case& c = GetParam();
+    add_rows(book);
+    batch_window* window = open_find_mode(QString::fromUtf8(c.mode));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    QLineEdit* box = window->*c.box;
+    type_text(box, QString::fromUtf8(c.text));
+
+    program.ui.expect_message(QString::fromUtf8(c.message));
+    click(window->按钮_查找);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(window->focusWidget(), box);
+    // The list of the last find stays, ticks and all.
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAreArray(every_cash_row));
+    EXPECT_EQ(window->选择列表框1->item(0)->checkState(), Qt::Checked);
+
+    window->按钮_查找->setFocus();
+    program.ui.expect_message(QString::fromUtf8(c.message));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(window->focusWidget(), box);
+    std::vector<QStringList> expected;
+    for (const ledger_row& row : book) {
+        expected.push_back(QStringList{row.date});
+    }
+    EXPECT_EQ(program.query(QStringLiteral("select [日期] from [收支表] order by [编号]")),
+              expected);
+}
+
+const char* const bad_start = "开始日期不是有效的日期！请按 YYYY-MM-DD 输入。";
+const char* const bad_end = "结束日期不是有效的日期！请按 YYYY-MM-DD 输入。";
+const char* const bad_income = "收入不是有效的金额！";
+const char* const bad_expense = "支出不是有效的金额！";
+
+INSTANTIATE_TEST_SUITE_P(
+    boxes, batch_unreadable_box,
+    ::testing::Values(unreadable_case{"a_start_date_without_leading_zeros", "批量删除",
+                                      &batch_window::编辑框_开始日期, "2026-3-1", bad_start},
+                      unreadable_case{"a_start_date_without_leading_zeros_in_modify", "批量修改",
+                                      &batch_window::编辑框_开始日期, "2026-3-1", bad_start},
+                      unreadable_case{"an_end_date_that_does_not_exist", "批量删除",
+                                      &batch_window::编辑框_结束日期, "2026-02-30", bad_end},
+                      unreadable_case{"an_end_date_with_slashes", "批量修改",
+                                      &batch_window::编辑框_结束日期, "2026/03/31", bad_end},
+                      unreadable_case{"an_income_that_is_a_word", "批量删除",
+                                      &batch_window::编辑框_收入1, "abc", bad_income},
+                      unreadable_case{"an_income_with_an_exponent", "批量修改",
+                                      &batch_window::编辑框_收入1, "1e2", bad_income},
+                      unreadable_case{"an_expense_that_is_a_sign_only", "批量修改",
+                                      &batch_window::编辑框_支出, "-", bad_expense},
+                      unreadable_case{"an_expense_with_three_decimals", "批量删除",
+                                      &batch_window::编辑框_支出, "25.555", bad_expense}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(batch_fixture, the_date_boxes_write_their_date_text_into_the_fields) {
@@ -297,6 +366,35 @@ TEST_F(batch_modify, cancel_changes_nothing) {
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(program.ui.shown().back().title, "修改提示");
+}
+
+// A run reports success only for rows changed as asked: a date box edited during the run into a
+// date that cannot be read changes none of the rows that follow.
+TEST_F(batch_modify, a_date_made_unreadable_during_the_run_leaves_the_rows_that_follow) {
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    type_text(window->编辑框_开始日期, QStringLiteral("2026-04-01"));
+    // The run processes the window's events before each row; the edit comes before the second.
+    QMetaObject::invokeMethod(
+        window,
+        [this] {
+            QMetaObject::invokeMethod(
+                window, [this] { window->编辑框_开始日期->setText(QStringLiteral("2026-4-1")); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 4 条记录，修改请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需修改 4 条信息，修改成功 1 条！失败 3 条！"));
+    // The find that follows the run is refused as well.
+    program.ui.expect_message(QStringLiteral("开始日期不是有效的日期！请按 YYYY-MM-DD 输入。"));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(program.query(QStringLiteral("select [日期] from [收支表] where [日期]='2026-04-01'"))
+                  .size(),
+              1u);
+    EXPECT_TRUE(
+        program.query(QStringLiteral("select * from [收支表] where [日期]='2026-4-1'")).empty());
 }
 
 struct meanwhile_case {

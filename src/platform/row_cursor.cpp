@@ -1,0 +1,82 @@
+#include "row_cursor.h"
+
+#include "sql_dialect.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace fenvara {
+
+bool row_cursor::open(connection& db, const QString& query, const sql_params& params) {
+    close();
+    m_statement = db.prepare(translate_statement(query).sql, params);
+    if (!m_statement) {
+        return false;
+    }
+    const int columns = sqlite3_column_count(m_statement.get());
+    for (int i = 0; i < columns; ++i) {
+        m_fields << QString::fromUtf8(sqlite3_column_name(m_statement.get(), i));
+    }
+    return true;
+}
+
+bool row_cursor::next() {
+    if (!m_statement) {
+        return false;
+    }
+    const int rc = sqlite3_step(m_statement.get());
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    m_failed = rc != SQLITE_DONE;
+    // Finished: nothing of the statement is held any longer, no read lock either.
+    m_statement.reset();
+    return false;
+}
+
+void row_cursor::close() {
+    m_statement.reset();
+    m_fields.clear();
+    m_failed = false;
+}
+
+QString row_cursor::read_text(int field) const {
+    if (!m_statement || field < 0 || field >= m_fields.size() ||
+        sqlite3_column_type(m_statement.get(), field) == SQLITE_NULL) {
+        return {};
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), field));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement.get(), field));
+}
+
+double row_cursor::read_double(int field) const {
+    if (!m_statement || field < 0 || field >= m_fields.size()) {
+        return 0.0;
+    }
+    return sqlite3_column_double(m_statement.get(), field);
+}
+
+bool repeated_statement::prepare(connection& db, const QString& statement) {
+    m_statement = db.prepare(translate_statement(statement).sql, {});
+    return static_cast<bool>(m_statement);
+}
+
+bool repeated_statement::run(const sql_params& params) {
+    sqlite3_stmt* const stmt = m_statement.get();
+    if (stmt == nullptr) {
+        return false;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!bind_all(stmt, params)) {
+        return false;
+    }
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) {
+        rc = sqlite3_step(stmt);
+    }
+    // Reset at once, so that the statement holds no lock between runs.
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE;
+}
+
+} // namespace fenvara
