@@ -212,10 +212,6 @@ std::string key_of(backup_table_kind kind, const cleaned_row& row) {
     return key;
 }
 
-real32 amount_written(qint64 amount_cents) {
-    return real32{static_cast<float>(amount_value(amount_cents))};
-}
-
 void write_cash_row(app_context& ctx, const QString& target, const QString& operator_name,
                     qint64 balance) {
     record_set count;
@@ -231,11 +227,11 @@ void write_cash_row(app_context& ctx, const QString& target, const QString& oper
     if (rows == 0) {
         ctx.数据库连接1.execute(QStringLiteral("insert into %1 ([结余],[操作员]) values (?,?)")
                                     .arg(quote_identifier(target)),
-                                {amount_written(balance), operator_name});
+                                {amount_param(balance), operator_name});
     } else {
         ctx.数据库连接1.execute(
             QStringLiteral("update %1 set [结余]=? where [操作员]=?").arg(quote_identifier(target)),
-            {amount_written(balance), operator_name});
+            {amount_param(balance), operator_name});
     }
 }
 
@@ -281,9 +277,9 @@ sql_params insert_values(backup_table_kind kind, const QString& written_operator
                 t[5],
                 t[6],
                 written_operator,
-                amount_written(a[0]),
-                amount_written(a[1]),
-                amount_written(a[0] - a[1])};
+                amount_param(a[0]),
+                amount_param(a[1]),
+                amount_param(a[0] - a[1])};
     case backup_table_kind::users:
         return {t[0], row.extra_texts[0]};
     case backup_table_kind::bank_movements:
@@ -292,9 +288,9 @@ sql_params insert_values(backup_table_kind kind, const QString& written_operator
                 t[1],
                 t[2],
                 t[3],
-                amount_written(a[0]),
-                amount_written(a[1]),
-                amount_written(a[0] - a[1])};
+                amount_param(a[0]),
+                amount_param(a[1]),
+                amount_param(a[0] - a[1])};
     case backup_table_kind::cash:
         return {};
     case backup_table_kind::income_categories:

@@ -226,15 +226,6 @@ void batch_window::run_batch_modify() {
         m_ctx.ui.message_box(QStringLiteral("请选择要修改的项目！"));
         return;
     }
-    // A new amount is read here, whatever set its text; an empty box keeps the rows' amounts.
-    for (const auto& [box, message] :
-         {std::pair{编辑框_收入1, QStringLiteral("请输入有效的收入傎")},
-          std::pair{编辑框_支出, QStringLiteral("请输入有效的支出值！")}}) {
-        if (!box->text().isEmpty() && !amount_cents_from_text(box->text())) {
-            refuse(m_ctx.ui, message, box);
-            return;
-        }
-    }
     if (m_ctx.ui.message_box(question(ticked, QStringLiteral("修改")),
                              box_style::ok_cancel_question,
                              QStringLiteral("修改提示")) == box_answer::cancel) {

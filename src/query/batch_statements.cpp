@@ -1,5 +1,6 @@
 #include "batch_statements.h"
 
+#include "amount_column.h"
 #include "core/amounts.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
@@ -63,20 +64,7 @@ std::optional<stored_amounts> read_amounts(connection& db, const batch_list_owne
 } // namespace
 
 std::optional<QString> batch_date_value(const QString& shown) {
-    const QDate date = QDate::fromString(shown, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || format_date_ymd(date) != shown) {
-        return std::nullopt;
-    }
-    return shown;
-}
-
-std::optional<float> batch_amount_value(const QString& shown) {
-    bool ok = false;
-    const float value = shown.toFloat(&ok);
-    if (shown.isEmpty() || !ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return is_date_ymd(shown) ? std::optional<QString>(shown) : std::nullopt;
 }
 
 std::optional<batch_box> first_unreadable_box(const batch_find_fields& fields) {
@@ -127,8 +115,8 @@ built_query build_batch_find(const batch_list_owner& owner, const batch_find_fie
         }
     };
     const auto amount = [&](const QString& column, const QString& shown) {
-        if (const std::optional<float> value = batch_amount_value(shown)) {
-            add(QStringLiteral("ifnull([%1],0)=?").arg(column), real32{*value});
+        if (const std::optional<qint64> value = amount_cents_from_text(shown)) {
+            add(amount_cents_column(column) + QStringLiteral("=?"), *value);
         }
     };
     if (const auto start = batch_date_value(fields.start_date)) {

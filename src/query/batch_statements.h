@@ -22,10 +22,6 @@ struct batch_list_owner {
 // a malformed date never reaches a condition nor the book.
 std::optional<QString> batch_date_value(const QString& shown);
 
-// An amount box's text read as a 32-bit real; an empty text or one that is no number counts as
-// empty.
-std::optional<float> batch_amount_value(const QString& shown);
-
 // The listed text of a found note: the prefix cut off only where the note starts with it, then the
 // suffix only where what is left ends with it, so the two never overlap and nothing is ever cut
 // out of the middle of a note. A note written by batch add as prefix + name + suffix lists as the

@@ -1,5 +1,6 @@
 #include "combined_query.h"
 
+#include "amount_column.h"
 #include "core/amounts.h"
 #include "core/login_state.h"
 #include "core/spaces.h"
@@ -18,15 +19,8 @@ QString text_column(const QString& name) {
     return QStringLiteral("ifnull([%1],'')").arg(name);
 }
 
-// An amount compared by its whole cents, so that a row written as a 32-bit real (0.1 stored as
-// 0.100000001) and one written as the exact double of its cents both match the typed 0.1.
-QString amount_cents_column(const QString& name) {
-    return QStringLiteral("round(ifnull([%1],0)*100)").arg(name);
-}
-
-// The boxes take decimal input only, yet a lone "-" or "." gets through while typing, and a
-// screen reader sets any text; a text that is no amount leaves its condition out, as an empty box
-// would.
+// The window refuses a filled box that is no amount before it asks for the query, so a text that
+// cannot be read never reaches here; were it to, it adds no condition.
 std::optional<qint64> read_amount(const QString& shown) {
     return amount_cents_from_text(remove_all_spaces(shown));
 }

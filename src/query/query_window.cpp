@@ -1,10 +1,13 @@
 #include "query_window.h"
 
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/combo_fillers.h"
 #include "core/date_text.h"
 #include "core/form_controls.h"
 #include "core/ledger_view.h"
+#include "core/refusal.h"
+#include "core/spaces.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +19,7 @@
 #include <QRadioButton>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace fenvara {
 
@@ -343,7 +347,46 @@ query_conditions query_window::read_conditions() const {
     return conditions;
 }
 
+// A filled box that cannot be read would drop its condition and list rows the person did not ask
+// for; the query is refused instead, naming the box. An amount box counts only where its layout
+// makes it a condition: both boxes in the range layout, the upper one in the equal layout.
+bool query_window::conditions_readable() {
+    std::vector<std::pair<QLineEdit*, QString>> boxes{
+        {编辑框_开始日期, QStringLiteral("开始日期不是有效的日期！请按 YYYY-MM-DD 输入。")},
+        {编辑框_结束日期, QStringLiteral("结束日期不是有效的日期！请按 YYYY-MM-DD 输入。")}};
+    const auto add_amounts = [&](const amount_condition& condition, QLineEdit* lower,
+                                 QLineEdit* upper, const QString& message) {
+        if (condition.layout == amount_layout::range) {
+            boxes.emplace_back(lower, message);
+        }
+        if (condition.layout != amount_layout::none) {
+            boxes.emplace_back(upper, message);
+        }
+    };
+    const query_conditions conditions = read_conditions();
+    add_amounts(conditions.income, 编辑框_收入小值, 编辑框_收入大值,
+                QStringLiteral("收入不是有效的金额！"));
+    add_amounts(conditions.expense, 编辑框_支出小值, 编辑框_支出大值,
+                QStringLiteral("支出不是有效的金额！"));
+    for (const auto& [box, message] : boxes) {
+        const QString shown = box->text();
+        const bool is_date = box == 编辑框_开始日期 || box == 编辑框_结束日期;
+        const bool readable =
+            shown.isEmpty() ||
+            (is_date ? is_date_ymd(shown)
+                     : amount_cents_from_text(remove_all_spaces(shown)).has_value());
+        if (!readable) {
+            refuse(m_ctx.ui, message, box);
+            return false;
+        }
+    }
+    return true;
+}
+
 void query_window::run_combined_query() {
+    if (!conditions_readable()) {
+        return;
+    }
     const built_query query = build_combined_query(m_ctx.login.tables.ledger, read_conditions());
     m_ctx.login.grid_built = false;
     release_ledger_rows(m_ctx);

@@ -35,6 +35,7 @@ public:
     void set_query_start_date();
     void set_query_end_date();
     void run_combined_query();
+    bool conditions_readable();
     void close_query_window();
 
     void clear_query_start_date();

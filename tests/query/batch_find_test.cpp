@@ -110,6 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"x P王五"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rows written now hold the exact double of their cents, older ones a 32-bit real; a find for
+// the amount lists both.
+TEST_F(batch_fixture, an_amount_finds_rows_written_exactly_and_as_32_bit_reals) {
+    add_rows(book);
+    ASSERT_TRUE(program.execute(
+        QStringLiteral(
+            "insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[说明],[操作员]) "
+            "values ('2026-01-21','现金消费',?,0,?,'exact','ann')"),
+        {real64{0.1}, real64{0.1}}));
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    type_text(window->编辑框_收入1, QStringLiteral("0.1"));
+    click(window->按钮_查找);
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("P李四S", "exact"));
+}
+
 struct unreadable_case {
     const char* name;
     const char* mode;
@@ -327,8 +343,8 @@ TEST_F(batch_modify, an_amount_that_is_no_amount_of_whole_cents_is_refused) {
     for (const char* text : {"1e39", "3e38", "-3e38", "0.004", "inf", "nan", "１２３", "1,000",
                              " 5", "10000000000000"}) {
         for (const auto& [box, message] :
-             {std::pair{window->编辑框_收入1, QStringLiteral("请输入有效的收入傎")},
-              std::pair{window->编辑框_支出, QStringLiteral("请输入有效的支出值！")}}) {
+             {std::pair{window->编辑框_收入1, QStringLiteral("收入不是有效的金额！")},
+              std::pair{window->编辑框_支出, QStringLiteral("支出不是有效的金额！")}}) {
             box->setText(QString::fromUtf8(text));
             program.ui.expect_message(message);
             click(window->按钮_添加);

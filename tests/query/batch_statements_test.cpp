@@ -51,14 +51,5 @@ TEST(batch_date_values, only_a_valid_date_text_counts) {
     }
 }
 
-TEST(batch_amount_values, read_a_number_or_count_as_empty) {
-    EXPECT_EQ(batch_amount_value(QStringLiteral("25.5")), 25.5f);
-    EXPECT_EQ(batch_amount_value(QStringLiteral("-3")), -3.0f);
-    EXPECT_EQ(batch_amount_value(QStringLiteral("0.1")), 0.1f);
-    for (const char* text : {"", "-", ".", "abc", "1e999", "nan", "inf"}) {
-        EXPECT_EQ(batch_amount_value(QString::fromUtf8(text)), std::nullopt) << text;
-    }
-}
-
 } // namespace
 } // namespace fenvara::testing

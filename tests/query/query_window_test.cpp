@@ -279,16 +279,92 @@ INSTANTIATE_TEST_SUITE_P(
                    steps({tick("单选框_收入大于小于"), type("编辑框_收入小值", "150"),
                           tick("单选框_收入等于"), type("编辑框_收入大值", "100")}),
                    {"2026-01-05"}},
-        query_case{"a_partial_amount_is_left_out",
-                   steps({tick("单选框_收入大于小于"), type("编辑框_收入小值", "-"),
-                          type("编辑框_收入大值", "."), tick("单选框_支出等于"),
-                          type("编辑框_支出大值", "-.")}),
-                   all_of_anns_rows},
         query_case{"conditions_hold_together",
                    steps({type("编辑框_开始日期", "2026-01-06"), type("组合框_消费方式", "现金"),
                           type("组合框_收入科目", "工")}),
                    {"2026-01-20"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct unreadable_case {
+    const char* name;
+    std::function<void(const query_form&)> fill;
+    const char* box;
+    const char* message;
+};
+
+void PrintTo(const unreadable_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class unreadable_condition : public query_window_fixture,
+                             public ::testing::WithParamInterface<unreadable_case> {};
+
+// A filled box that cannot be read once dropped its condition without a word, and the grid listed
+// rows on the wrong side of it. The query is refused instead and the grid keeps what it showed.
+TEST_P(unreadable_condition, refuses_the_query_naming_the_box) {
+    add_rows(book);
+    const query_form form = open();
+    form.type(QStringLiteral("组合框_银行"), QStringLiteral("工"));
+    form.run();
+    const QStringList shown = program.grid_column(0);
+    GetParam().fill(form);
+    QWidget* box = form.window()->findChild<QWidget*>(QString::fromUtf8(GetParam().box));
+    program.ui.expect_message(QString::fromUtf8(GetParam().message));
+    form.run();
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(form.window()->focusWidget(), box);
+    EXPECT_EQ(program.grid_column(0), shown);
+}
+
+// Set straight into the box, as a screen reader or a paste sets a text past the box's input rules.
+const auto set = [](const char* name, const char* text) {
+    return [=](const query_form& form) {
+        form.window()
+            ->findChild<QLineEdit*>(QString::fromUtf8(name))
+            ->setText(QString::fromUtf8(text));
+    };
+};
+
+const char* const bad_income = "收入不是有效的金额！";
+const char* const bad_expense = "支出不是有效的金额！";
+
+INSTANTIATE_TEST_SUITE_P(
+    boxes, unreadable_condition,
+    ::testing::Values(
+        unreadable_case{"a_start_date_without_leading_zeros", set("编辑框_开始日期", "2026-3-1"),
+                        "编辑框_开始日期", "开始日期不是有效的日期！请按 YYYY-MM-DD 输入。"},
+        unreadable_case{"an_end_date_of_no_day", set("编辑框_结束日期", "2026-02-30"),
+                        "编辑框_结束日期", "结束日期不是有效的日期！请按 YYYY-MM-DD 输入。"},
+        unreadable_case{"a_lone_minus_in_the_lower_income",
+                        steps({tick("单选框_收入大于小于"), type("编辑框_收入小值", "-")}),
+                        "编辑框_收入小值", bad_income},
+        unreadable_case{"a_lone_point_in_the_upper_income",
+                        steps({tick("单选框_收入大于小于"), type("编辑框_收入大值", ".")}),
+                        "编辑框_收入大值", bad_income},
+        unreadable_case{"three_decimals_in_the_income_equality",
+                        steps({tick("单选框_收入等于"), set("编辑框_收入大值", "0.004")}),
+                        "编辑框_收入大值", bad_income},
+        unreadable_case{"an_exponent_in_the_lower_expense",
+                        steps({tick("单选框_支出大于小于"), set("编辑框_支出小值", "1e39")}),
+                        "编辑框_支出小值", bad_expense},
+        unreadable_case{"full_width_digits_in_the_expense_equality",
+                        steps({tick("单选框_支出等于"), set("编辑框_支出大值", "１２３")}),
+                        "编辑框_支出大值", bad_expense}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The hidden lower box is no condition in the equal layout, nor are the boxes before a radio
+// button is clicked: whatever they hold refuses nothing.
+TEST_F(query_window_fixture, boxes_that_are_no_condition_are_not_read) {
+    add_rows(book);
+    const query_form form = open();
+    form.window()->findChild<QLineEdit*>(QStringLiteral("编辑框_支出小值"))->setText("-");
+    form.tick(QStringLiteral("单选框_收入大于小于"));
+    form.window()->findChild<QLineEdit*>(QStringLiteral("编辑框_收入小值"))->setText("-");
+    form.tick(QStringLiteral("单选框_收入等于"));
+    form.type(QStringLiteral("编辑框_收入大值"), QStringLiteral("0.1"));
+    form.run();
+    EXPECT_THAT(program.grid_column(0), ElementsAreArray({"2026-03-01"}));
+}
 
 // Amounts compare by their cents: a tenth written as a 32-bit real long ago and one written as the
 // exact double of its cents both equal the typed 0.1, and both lie within a range up to 0.1.
