@@ -3,9 +3,9 @@
 #include "core/app_context.h"
 #include "core/date_text.h"
 #include "core/program_files.h"
+#include "platform/database_archive.h"
 #include "platform/paths.h"
 #include "platform/sql_identifier.h"
-#include "platform/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,18 +14,16 @@ namespace fenvara {
 
 namespace {
 
-// The operator's rows of the current ledger table; 0 when the count cannot be read.
-qint64 count_operator_ledger_rows(app_context& ctx) {
-    qint64 count = 0;
+// Whether the operator has a row in the current ledger table: the look-up stops at the first one.
+// A look-up that cannot be made finds none.
+bool operator_has_ledger_row(app_context& ctx) {
     record_set& rows = ctx.记录集1;
-    if (rows.open(QStringLiteral("select count(*) as [数量] from %1 where [操作员]=?")
-                      .arg(quote_identifier(ctx.login.tables.ledger)),
-                  {ctx.login.operator_name})) {
-        rows.move_first();
-        count = rows.read_int(QStringLiteral("数量"));
-    }
+    const bool found = rows.open(QStringLiteral("select 1 as [有] from %1 where [操作员]=? limit 1")
+                                     .arg(quote_identifier(ctx.login.tables.ledger)),
+                                 {ctx.login.operator_name}) &&
+                       rows.record_count() > 0;
     rows.close();
-    return count;
+    return found;
 }
 
 } // namespace
@@ -39,7 +37,7 @@ void backup_database(app_context& ctx) {
         ctx.ui.message_box(QStringLiteral("【系统管理员】不能备份数据库！"));
         return;
     }
-    if (count_operator_ledger_rows(ctx) == 0) {
+    if (!operator_has_ledger_row(ctx)) {
         ctx.ui.message_box(QStringLiteral("没有记录，不用备份数据！"));
         return;
     }
@@ -53,21 +51,19 @@ void backup_database(app_context& ctx) {
         }
     }
     const QString stamp = backup_stamp(ctx.os.now());
-    const QString copy = QDir(folder).filePath(stamp + QStringLiteral(".mdb"));
     const QString archive = QDir(folder).filePath(stamp + QStringLiteral(".fv"));
+    // An earlier version packed a copy of the database made beside the archive and left it there
+    // when the pack failed; the archive holds the same database, so the copy is of no more use.
+    QFile::remove(QDir(folder).filePath(stamp + QStringLiteral(".mdb")));
 
-    // A copy left by an earlier pack that failed in the same hour is stale: this one replaces it.
-    QFile::remove(copy);
-    if (!ctx.数据库连接1.backup_to(copy, ctx.config.database_password)) {
-        return;
-    }
-    // The pack writes beside the archive and renames over it, so an earlier archive of this stamp
-    // stays whole until the new one is complete.
-    if (pack_file(copy, archive) != 1) {
+    // The working file is encrypted with the database key already: packed as it lies, under the
+    // name the restore looks for, while no write can change it. The pack writes beside the archive
+    // and renames over it, so an earlier archive of this stamp stays whole until the new one is
+    // complete, and a failed pack leaves nothing behind.
+    if (pack_open_database(ctx.数据库连接1, stamp + QStringLiteral(".mdb"), archive) != 1) {
         return;
     }
     ctx.ui.message_box(QStringLiteral("备份数据成功！"));
-    QFile::remove(copy);
 }
 
 } // namespace fenvara

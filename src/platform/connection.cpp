@@ -88,6 +88,11 @@ void connection::close() {
     }
 }
 
+QString connection::file_path() const {
+    const char* path = m_db != nullptr ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return path != nullptr ? QString::fromUtf8(path) : QString();
+}
+
 int connection::changes() const {
     return m_db != nullptr ? sqlite3_changes(m_db) : 0;
 }
@@ -209,6 +214,35 @@ void transaction::rollback() {
     if (m_active) {
         m_db.execute(QStringLiteral("ROLLBACK TO fenvara_unit"));
         m_db.execute(QStringLiteral("RELEASE fenvara_unit"));
+        m_active = false;
+    }
+}
+
+read_transaction::read_transaction(connection& db) : m_db(db) {
+    const prepared_statement mode = m_db.prepare(QStringLiteral("PRAGMA journal_mode"), {});
+    if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW ||
+        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0))).toLower() ==
+            "wal") {
+        return;
+    }
+    // BEGIN takes no lock of its own; the first read takes the shared lock, which then lasts
+    // until the end. That read also rolls back a journal that an interrupted writer left, so the
+    // main file holds every commit and nothing else.
+    m_active = m_db.execute(QStringLiteral("BEGIN"));
+    if (m_active && !m_db.execute(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"))) {
+        end();
+    }
+}
+
+read_transaction::~read_transaction() {
+    end();
+}
+
+void read_transaction::end() {
+    if (m_active) {
+        if (!m_db.execute(QStringLiteral("COMMIT"))) {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        }
         m_active = false;
     }
 }

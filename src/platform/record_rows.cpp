@@ -2,8 +2,11 @@
 
 #include "number_text.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace fenvara {
@@ -239,10 +242,12 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
     const std::span<const sort_key> first = all.first(1);
     const std::span<const sort_key> rest = all.subspan(1);
     // A stable insertion sort by the first key: rows that stand only a few places from their own
-    // cost a few steps each. Past a budget of steps the rows are far from their order, and a merge
-    // sort by every key takes over. Rows that tie keep their order either way: the insertion sort
-    // moves a row only past rows that come strictly after it.
-    const std::size_t budget = 16 * order.size() + 64;
+    // cost a few steps each. Past a budget of steps the rows are far from their order, and the
+    // rows are ranked by the first key's distinct values instead, which costs a few steps a row
+    // however they lie. Rows that tie keep their order either way: the insertion sort moves a row
+    // only past rows that come strictly after it, and the ranking counts rows into place in the
+    // order they came.
+    const std::size_t budget = 4 * order.size() + 64;
     std::size_t steps = 0;
     bool within_budget = true;
     for (std::size_t i = 1; i < order.size() && within_budget; ++i) {
@@ -259,9 +264,9 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
         order[at] = moving;
     }
     if (!within_budget) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int left, int right) { return before(all, left, right); });
-    } else if (!rest.empty()) {
+        order = order_by_ranks(keys.front());
+    }
+    if (!rest.empty()) {
         // In order of the first key: each run of rows that share it is put in order of the rest.
         const auto by_rest = [&](int left, int right) {
             return before(rest, left, right);
@@ -279,6 +284,101 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
         }
     }
     m_order = std::move(order);
+}
+
+std::vector<int> record_rows::order_by_ranks(const sort_key& key) const {
+    std::vector<int> order(static_cast<std::size_t>(m_row_count));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = m_order.empty() ? static_cast<int>(i) : m_order[i];
+    }
+    if (key.field < 0 || key.field >= m_field_count) {
+        return order;
+    }
+    // Rows that hold the same value, stored alike, share one entry; values that compare equal
+    // although stored apart (1 and 1.0) share a rank below.
+    const int field = key.field;
+    const auto hash = [this, field](int row) {
+        const cell& c = stored(row, field);
+        switch (c.type) {
+        case kind::text:
+            return static_cast<std::size_t>(
+                qHash(QStringView(c.value.text, static_cast<qsizetype>(c.length))));
+        case kind::integer:
+            return std::hash<qint64>{}(c.value.integer);
+        case kind::real:
+            return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(c.value.real));
+        case kind::null:
+            break;
+        }
+        return std::size_t{0};
+    };
+    const auto same = [this, field](int left, int right) {
+        const cell& a = stored(left, field);
+        const cell& b = stored(right, field);
+        if (a.type != b.type) {
+            return false;
+        }
+        switch (a.type) {
+        case kind::text:
+            return QStringView(a.value.text, static_cast<qsizetype>(a.length)) ==
+                   QStringView(b.value.text, static_cast<qsizetype>(b.length));
+        case kind::integer:
+            return a.value.integer == b.value.integer;
+        case kind::real:
+            return std::bit_cast<std::uint64_t>(a.value.real) ==
+                   std::bit_cast<std::uint64_t>(b.value.real);
+        case kind::null:
+            break;
+        }
+        return true;
+    };
+    std::unordered_map<int, int, decltype(hash), decltype(same)> value_of_row(64, hash, same);
+    std::vector<int> values;                    // a stored row that holds each distinct value
+    std::vector<int> value_at(order.size(), 0); // the distinct value of each place of order
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto [entry, added] =
+            value_of_row.try_emplace(order[i], static_cast<int>(values.size()));
+        if (added) {
+            values.push_back(order[i]);
+        }
+        value_at[i] = entry->second;
+    }
+
+    const std::span<const sort_key> by_key(&key, 1);
+    std::vector<int> sorted_values(values.size());
+    for (std::size_t v = 0; v < sorted_values.size(); ++v) {
+        sorted_values[v] = static_cast<int>(v);
+    }
+    std::sort(sorted_values.begin(), sorted_values.end(), [&](int left, int right) {
+        return before(by_key, values[static_cast<std::size_t>(left)],
+                      values[static_cast<std::size_t>(right)]);
+    });
+    std::vector<int> rank_of_value(values.size(), 0);
+    int rank = 0;
+    for (std::size_t v = 0; v < sorted_values.size(); ++v) {
+        const auto current = static_cast<std::size_t>(sorted_values[v]);
+        if (v > 0 && before(by_key, values[static_cast<std::size_t>(sorted_values[v - 1])],
+                            values[current])) {
+            ++rank;
+        }
+        rank_of_value[current] = rank;
+    }
+
+    // Counted into place by rank, in the order they came: rows that tie keep theirs.
+    std::vector<int> starts(static_cast<std::size_t>(rank) + 2, 0);
+    for (const int value : value_at) {
+        ++starts[static_cast<std::size_t>(rank_of_value[static_cast<std::size_t>(value)]) + 1];
+    }
+    for (std::size_t r = 1; r < starts.size(); ++r) {
+        starts[r] += starts[r - 1];
+    }
+    std::vector<int> ranked(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto r =
+            static_cast<std::size_t>(rank_of_value[static_cast<std::size_t>(value_at[i])]);
+        ranked[static_cast<std::size_t>(starts[r]++)] = order[i];
+    }
+    return ranked;
 }
 
 QString record_rows::text(int row, int field) const {

@@ -41,7 +41,8 @@ public:
     // Puts the rows in the order of the keys, as the database orders values (NULL first, then
     // numbers by value, then texts by character code), keeping the order of rows that tie. Rows
     // that come nearly in order of the first key, as a book's rows come by date, take little more
-    // than one pass and a sort of each run of equal first keys.
+    // than one pass and a sort of each run of equal first keys; rows far from it, as a restore or
+    // a batch add leaves them, little more than two passes.
     struct sort_key {
         int field = -1;
         bool descending = false;
@@ -72,6 +73,10 @@ private:
     const cell* find(int row, int field) const;
     const cell& stored(int stored_row, int field) const;
     bool before(std::span<const sort_key> keys, int left, int right) const;
+    // The rows in order of one key, ties in their present order, at the cost of one pass over the
+    // rows and a sort of the key's distinct values: for rows far from their order, such as a book
+    // whose rows were added out of date order.
+    std::vector<int> order_by_ranks(const sort_key& key) const;
     char16_t* text_room(qsizetype characters);
 
     int m_field_count = 0;

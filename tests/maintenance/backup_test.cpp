@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace fenvara::testing {
 namespace {
@@ -24,6 +26,28 @@ TEST(backup_stamp, is_the_date_and_the_hour_without_a_leading_zero) {
         EXPECT_EQ(backup_stamp(moment), stamp);
     }
 }
+
+// While it lives, no file of this process grows past the limit: a write beyond it fails, as on a
+// full disk, instead of ending the process.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal_before = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{bytes, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+    ~file_size_limit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal_before);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_signal_before)(int) = nullptr;
+};
 
 class backup : public ::testing::Test {
 protected:
@@ -104,14 +128,20 @@ TEST_F(backup, a_second_backup_in_the_hour_replaces_the_first_and_a_failed_one_k
     EXPECT_EQ(query_file(unpack(scratch.filePath("second")), "select count(*) from [收支表]"),
               (std::vector<QStringList>{{"3"}}));
 
-    // A folder in the place of the temporary copy: the copy cannot be made.
-    ASSERT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei/2026-12-14-9.mdb"))));
+    // The pack fails halfway through writing: the disk takes no more than a few pages of it.
     program.add_ledger_row(QStringLiteral("收支表"), "2026-01-04", QStringLiteral("现金消费"), 1, 0,
                            ann);
-    backup_database(program.ctx());
+    {
+        const file_size_limit full_disk(8 * 1024);
+        backup_database(program.ctx());
+    }
     EXPECT_EQ(program.ui.shown().size(), 2u);
+    EXPECT_EQ(backup_folder_files(), QStringList{"2026-12-14-9.fv"});
     EXPECT_EQ(query_file(unpack(scratch.filePath("third")), "select count(*) from [收支表]"),
               (std::vector<QStringList>{{"3"}}));
+    // The working database took no harm from being read for the pack.
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [收支表]")),
+              (std::vector<QStringList>{{"4"}}));
 }
 
 TEST_F(backup, a_copy_left_by_an_earlier_failed_pack_is_replaced) {
