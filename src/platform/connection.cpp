@@ -38,6 +38,15 @@ bool set_key(sqlite3* db, const QString& password) {
     return sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK;
 }
 
+// Whether every commit is in the main file once it ends: not so in write-ahead mode, or when the
+// mode cannot be read.
+bool commits_land_in_main_file(connection& db) {
+    const prepared_statement mode = db.prepare(QStringLiteral("PRAGMA journal_mode"), {});
+    return mode && sqlite3_step(mode.get()) == SQLITE_ROW &&
+           QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)))
+                   .toLower() != "wal";
+}
+
 } // namespace
 
 connection::~connection() {
@@ -219,10 +228,7 @@ void transaction::rollback() {
 }
 
 read_transaction::read_transaction(connection& db) : m_db(db) {
-    const prepared_statement mode = m_db.prepare(QStringLiteral("PRAGMA journal_mode"), {});
-    if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW ||
-        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0))).toLower() ==
-            "wal") {
+    if (!commits_land_in_main_file(m_db)) {
         return;
     }
     // BEGIN takes no lock of its own; the first read takes the shared lock, which then lasts

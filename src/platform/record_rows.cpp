@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <unordered_map>
+#include <numeric>
 #include <utility>
 
 namespace fenvara {
@@ -197,32 +197,34 @@ int compare_whole_with_real(qint64 whole, double real) {
 
 } // namespace
 
+int record_rows::compare(const cell& a, const cell& b) {
+    const auto type_rank = [](const cell& c) {
+        return c.type == kind::null ? 0 : (c.type == kind::text ? 2 : 1);
+    };
+    int order = type_rank(a) - type_rank(b);
+    if (order == 0 && a.type != kind::null) {
+        if (a.type == kind::text) {
+            order = compare_code_points({a.value.text, static_cast<qsizetype>(a.length)},
+                                        {b.value.text, static_cast<qsizetype>(b.length)});
+        } else if (a.type == kind::integer && b.type == kind::integer) {
+            order = a.value.integer < b.value.integer ? -1 : (a.value.integer > b.value.integer);
+        } else if (a.type == kind::integer) {
+            order = compare_whole_with_real(a.value.integer, b.value.real);
+        } else if (b.type == kind::integer) {
+            order = -compare_whole_with_real(b.value.integer, a.value.real);
+        } else {
+            order = a.value.real < b.value.real ? -1 : (a.value.real > b.value.real);
+        }
+    }
+    return order;
+}
+
 bool record_rows::before(std::span<const sort_key> keys, int left, int right) const {
     for (const sort_key& key : keys) {
         if (key.field < 0 || key.field >= m_field_count) {
             continue;
         }
-        const cell& a = stored(left, key.field);
-        const cell& b = stored(right, key.field);
-        const auto type_rank = [](const cell& c) {
-            return c.type == kind::null ? 0 : (c.type == kind::text ? 2 : 1);
-        };
-        int order = type_rank(a) - type_rank(b);
-        if (order == 0 && a.type != kind::null) {
-            if (a.type == kind::text) {
-                order = compare_code_points({a.value.text, static_cast<qsizetype>(a.length)},
-                                            {b.value.text, static_cast<qsizetype>(b.length)});
-            } else if (a.type == kind::integer && b.type == kind::integer) {
-                order =
-                    a.value.integer < b.value.integer ? -1 : (a.value.integer > b.value.integer);
-            } else if (a.type == kind::integer) {
-                order = compare_whole_with_real(a.value.integer, b.value.real);
-            } else if (b.type == kind::integer) {
-                order = -compare_whole_with_real(b.value.integer, a.value.real);
-            } else {
-                order = a.value.real < b.value.real ? -1 : (a.value.real > b.value.real);
-            }
-        }
+        const int order = compare(stored(left, key.field), stored(right, key.field));
         if (order != 0) {
             return key.descending ? order > 0 : order < 0;
         }
@@ -247,7 +249,7 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
     // however they lie. Rows that tie keep their order either way: the insertion sort moves a row
     // only past rows that come strictly after it, and the ranking counts rows into place in the
     // order they came.
-    const std::size_t budget = 4 * order.size() + 64;
+    const std::size_t budget = order.size() + 64;
     std::size_t steps = 0;
     bool within_budget = true;
     for (std::size_t i = 1; i < order.size() && within_budget; ++i) {
@@ -263,102 +265,233 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
         }
         order[at] = moving;
     }
+    std::vector<int> ranks; // of the first key, at each place, once ranked
     if (!within_budget) {
-        order = order_by_ranks(keys.front());
+        order = order_by_ranks(keys.front(), ranks);
     }
     if (!rest.empty()) {
-        // In order of the first key: each run of rows that share it is put in order of the rest.
-        const auto by_rest = [&](int left, int right) {
-            return before(rest, left, right);
-        };
-        auto run = order.begin();
-        while (run != order.end()) {
-            auto run_end = run + 1;
-            while (run_end != order.end() && !before(first, *run, *run_end)) {
-                ++run_end;
-            }
-            if (run_end - run > 1) {
-                std::stable_sort(run, run_end, by_rest);
-            }
-            run = run_end;
-        }
+        order_runs_by_rest(order, ranks, first, rest);
     }
-    m_order = std::move(order);
+    if (within_budget) {
+        m_order = std::move(order);
+    } else {
+        lay_out_in_order(order);
+    }
 }
 
-std::vector<int> record_rows::order_by_ranks(const sort_key& key) const {
+void record_rows::lay_out_in_order(const std::vector<int>& order) {
+    const auto fields = static_cast<std::size_t>(m_field_count);
+    if (fields == 0) {
+        m_order = order;
+        return;
+    }
+    // Each cycle of the order is followed once: the row at its start is held aside, every other
+    // row moves into the place that asks for it, and the held row takes the last place. The rows
+    // a few steps ahead on the cycle are asked for early, so that their fetches overlap.
+    constexpr int look_ahead = 8;
+    const auto row_at = [this](int row) {
+        return const_cast<cell*>(&stored(row, 0));
+    };
+    std::vector<cell> held(fields);
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start]) {
+            continue;
+        }
+        placed[start] = true;
+        const int first = static_cast<int>(start);
+        if (order[start] == first) {
+            continue;
+        }
+        std::copy_n(row_at(first), fields, held.begin());
+        int ahead = first;
+        for (int step = 0; step < look_ahead && (step == 0 || ahead != first); ++step) {
+            ahead = order[static_cast<std::size_t>(ahead)];
+        }
+        int place = first;
+        for (;;) {
+            const int from = order[static_cast<std::size_t>(place)];
+            if (from == first) {
+                std::copy_n(held.begin(), fields, row_at(place));
+                break;
+            }
+            if (ahead != first) {
+                const char* bytes = reinterpret_cast<const char*>(row_at(ahead));
+                for (std::size_t offset = 0; offset < fields * sizeof(cell); offset += 64) {
+                    __builtin_prefetch(bytes + offset);
+                }
+                ahead = order[static_cast<std::size_t>(ahead)];
+            }
+            std::copy_n(row_at(from), fields, row_at(place));
+            placed[static_cast<std::size_t>(from)] = true;
+            place = from;
+        }
+    }
+    m_order.clear();
+}
+
+void record_rows::order_runs_by_rest(std::vector<int>& order, const std::vector<int>& ranks,
+                                     std::span<const sort_key> first,
+                                     std::span<const sort_key> rest) const {
+    // The rest keys' cells side by side, gathered in one pass in the order they are stored: rows
+    // of one run may lie anywhere in the result, and a sort that read them there would wait on
+    // memory at every comparison.
+    std::vector<sort_key> keys;
+    std::vector<std::vector<cell>> cells;
+    for (const sort_key& key : rest) {
+        if (key.field < 0 || key.field >= m_field_count) {
+            continue;
+        }
+        keys.push_back(key);
+        std::vector<cell>& column = cells.emplace_back(static_cast<std::size_t>(m_row_count));
+        for (int row = 0; row < m_row_count; ++row) {
+            column[static_cast<std::size_t>(row)] = stored(row, key.field);
+        }
+    }
+    if (keys.empty()) {
+        return;
+    }
+    const auto by_rest = [&](int left, int right) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const int result = compare(cells[k][static_cast<std::size_t>(left)],
+                                       cells[k][static_cast<std::size_t>(right)]);
+            if (result != 0) {
+                return keys[k].descending ? result > 0 : result < 0;
+            }
+        }
+        return false;
+    };
+    const auto same_first = [&](std::size_t left, std::size_t right) {
+        return ranks.empty() ? !before(first, order[left], order[right])
+                             : ranks[left] == ranks[right];
+    };
+    std::size_t run = 0;
+    while (run < order.size()) {
+        std::size_t run_end = run + 1;
+        while (run_end < order.size() && same_first(run, run_end)) {
+            ++run_end;
+        }
+        if (run_end - run > 1) {
+            const auto start = order.begin() + static_cast<std::ptrdiff_t>(run);
+            std::stable_sort(start, start + static_cast<std::ptrdiff_t>(run_end - run), by_rest);
+        }
+        run = run_end;
+    }
+}
+
+std::size_t record_rows::hash(const cell& c) {
+    // FNV-1a over the value's units or bits: cheap, and enough to spread a book's dates.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](std::uint64_t unit) {
+        h ^= unit;
+        h *= 1099511628211ull;
+    };
+    switch (c.type) {
+    case kind::text:
+        for (std::uint32_t i = 0; i < c.length; ++i) {
+            mix(c.value.text[i]);
+        }
+        break;
+    case kind::integer:
+        mix(static_cast<std::uint64_t>(c.value.integer));
+        break;
+    case kind::real:
+        mix(std::bit_cast<std::uint64_t>(c.value.real));
+        break;
+    case kind::null:
+        break;
+    }
+    mix(static_cast<std::uint64_t>(c.type));
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+bool record_rows::same(const cell& a, const cell& b) {
+    if (a.type != b.type) {
+        return false;
+    }
+    switch (a.type) {
+    case kind::text:
+        return a.length == b.length &&
+               std::equal(a.value.text, a.value.text + a.length, b.value.text);
+    case kind::integer:
+        return a.value.integer == b.value.integer;
+    case kind::real:
+        return std::bit_cast<std::uint64_t>(a.value.real) ==
+               std::bit_cast<std::uint64_t>(b.value.real);
+    case kind::null:
+        break;
+    }
+    return true;
+}
+
+std::vector<int> record_rows::order_by_ranks(const sort_key& key, std::vector<int>& ranks) const {
     std::vector<int> order(static_cast<std::size_t>(m_row_count));
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = m_order.empty() ? static_cast<int>(i) : m_order[i];
     }
     if (key.field < 0 || key.field >= m_field_count) {
+        ranks.assign(order.size(), 0);
         return order;
     }
-    // Rows that hold the same value, stored alike, share one entry; values that compare equal
-    // although stored apart (1 and 1.0) share a rank below.
-    const int field = key.field;
-    const auto hash = [this, field](int row) {
-        const cell& c = stored(row, field);
-        switch (c.type) {
-        case kind::text:
-            return static_cast<std::size_t>(
-                qHash(QStringView(c.value.text, static_cast<qsizetype>(c.length))));
-        case kind::integer:
-            return std::hash<qint64>{}(c.value.integer);
-        case kind::real:
-            return std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(c.value.real));
-        case kind::null:
-            break;
+    // Each distinct value once, as it is stored, found again through an open table of hashes;
+    // values that compare equal although stored apart (1 and 1.0) share a rank below.
+    std::vector<cell> values;
+    std::vector<std::size_t> hashes;
+    std::vector<int> buckets(1024, -1);
+    const auto place_in_table = [&buckets](std::size_t h, int value) {
+        const std::size_t mask = buckets.size() - 1;
+        std::size_t at = h & mask;
+        while (buckets[at] >= 0) {
+            at = (at + 1) & mask;
         }
-        return std::size_t{0};
+        buckets[at] = value;
     };
-    const auto same = [this, field](int left, int right) {
-        const cell& a = stored(left, field);
-        const cell& b = stored(right, field);
-        if (a.type != b.type) {
-            return false;
-        }
-        switch (a.type) {
-        case kind::text:
-            return QStringView(a.value.text, static_cast<qsizetype>(a.length)) ==
-                   QStringView(b.value.text, static_cast<qsizetype>(b.length));
-        case kind::integer:
-            return a.value.integer == b.value.integer;
-        case kind::real:
-            return std::bit_cast<std::uint64_t>(a.value.real) ==
-                   std::bit_cast<std::uint64_t>(b.value.real);
-        case kind::null:
-            break;
-        }
-        return true;
-    };
-    std::unordered_map<int, int, decltype(hash), decltype(same)> value_of_row(64, hash, same);
-    std::vector<int> values;                    // a stored row that holds each distinct value
     std::vector<int> value_at(order.size(), 0); // the distinct value of each place of order
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto [entry, added] =
-            value_of_row.try_emplace(order[i], static_cast<int>(values.size()));
-        if (added) {
-            values.push_back(order[i]);
+        const cell& c = stored(order[i], key.field);
+        const std::size_t h = hash(c);
+        const std::size_t mask = buckets.size() - 1;
+        std::size_t at = h & mask;
+        int found = -1;
+        for (; buckets[at] >= 0; at = (at + 1) & mask) {
+            const auto v = static_cast<std::size_t>(buckets[at]);
+            if (hashes[v] == h && same(values[v], c)) {
+                found = buckets[at];
+                break;
+            }
         }
-        value_at[i] = entry->second;
+        if (found < 0) {
+            found = static_cast<int>(values.size());
+            values.push_back(c);
+            hashes.push_back(h);
+            if (values.size() * 2 > buckets.size()) {
+                buckets.assign(buckets.size() * 2, -1);
+                for (std::size_t v = 0; v < values.size(); ++v) {
+                    place_in_table(hashes[v], static_cast<int>(v));
+                }
+            } else {
+                buckets[at] = found;
+            }
+        }
+        value_at[i] = found;
     }
 
-    const std::span<const sort_key> by_key(&key, 1);
+    const auto comes_before = [&key](const cell& left, const cell& right) {
+        const int result = compare(left, right);
+        return key.descending ? result > 0 : result < 0;
+    };
     std::vector<int> sorted_values(values.size());
-    for (std::size_t v = 0; v < sorted_values.size(); ++v) {
-        sorted_values[v] = static_cast<int>(v);
-    }
+    std::iota(sorted_values.begin(), sorted_values.end(), 0);
     std::sort(sorted_values.begin(), sorted_values.end(), [&](int left, int right) {
-        return before(by_key, values[static_cast<std::size_t>(left)],
-                      values[static_cast<std::size_t>(right)]);
+        return comes_before(values[static_cast<std::size_t>(left)],
+                            values[static_cast<std::size_t>(right)]);
     });
     std::vector<int> rank_of_value(values.size(), 0);
     int rank = 0;
     for (std::size_t v = 0; v < sorted_values.size(); ++v) {
         const auto current = static_cast<std::size_t>(sorted_values[v]);
-        if (v > 0 && before(by_key, values[static_cast<std::size_t>(sorted_values[v - 1])],
-                            values[current])) {
+        if (v > 0 &&
+            comes_before(values[static_cast<std::size_t>(sorted_values[v - 1])], values[current])) {
             ++rank;
         }
         rank_of_value[current] = rank;
@@ -373,10 +506,12 @@ std::vector<int> record_rows::order_by_ranks(const sort_key& key) const {
         starts[r] += starts[r - 1];
     }
     std::vector<int> ranked(order.size());
+    ranks.assign(order.size(), 0);
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto r =
-            static_cast<std::size_t>(rank_of_value[static_cast<std::size_t>(value_at[i])]);
-        ranked[static_cast<std::size_t>(starts[r]++)] = order[i];
+        const int r = rank_of_value[static_cast<std::size_t>(value_at[i])];
+        const auto place = static_cast<std::size_t>(starts[static_cast<std::size_t>(r)]++);
+        ranked[place] = order[i];
+        ranks[place] = r;
     }
     return ranked;
 }
