@@ -267,7 +267,10 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
     }
     std::vector<int> ranks; // of the first key, at each place, once ranked
     if (!within_budget) {
-        order = order_by_ranks(keys.front(), ranks);
+        // Moved into the first key's order, the rows are read side by side from here on, by the
+        // sort of the runs below as by every reader after it.
+        lay_out_in_order(order_by_ranks(keys.front(), ranks));
+        std::iota(order.begin(), order.end(), 0);
     }
     if (!rest.empty()) {
         order_runs_by_rest(order, ranks, first, rest);
@@ -275,6 +278,7 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
     if (within_budget) {
         m_order = std::move(order);
     } else {
+        // Each row now stands within its run: a short move, and no reader needs the order after.
         lay_out_in_order(order);
     }
 }
@@ -289,8 +293,9 @@ void record_rows::lay_out_in_order(const std::vector<int>& order) {
     // row moves into the place that asks for it, and the held row takes the last place. The rows
     // a few steps ahead on the cycle are asked for early, so that their fetches overlap.
     constexpr int look_ahead = 8;
-    const auto row_at = [this](int row) {
-        return const_cast<cell*>(&stored(row, 0));
+    const auto row_at = [this, fields](int row) {
+        const block_position at = position_of(row);
+        return &m_cell_blocks[at.block][at.row * fields];
     };
     std::vector<cell> held(fields);
     std::vector<bool> placed(order.size(), false);
@@ -333,37 +338,34 @@ void record_rows::lay_out_in_order(const std::vector<int>& order) {
 void record_rows::order_runs_by_rest(std::vector<int>& order, const std::vector<int>& ranks,
                                      std::span<const sort_key> first,
                                      std::span<const sort_key> rest) const {
-    // The rest keys' cells side by side, gathered in one pass in the order they are stored: rows
-    // of one run may lie anywhere in the result, and a sort that read them there would wait on
-    // memory at every comparison.
     std::vector<sort_key> keys;
-    std::vector<std::vector<cell>> cells;
     for (const sort_key& key : rest) {
-        if (key.field < 0 || key.field >= m_field_count) {
-            continue;
-        }
-        keys.push_back(key);
-        std::vector<cell>& column = cells.emplace_back(static_cast<std::size_t>(m_row_count));
-        for (int row = 0; row < m_row_count; ++row) {
-            column[static_cast<std::size_t>(row)] = stored(row, key.field);
+        if (key.field >= 0 && key.field < m_field_count) {
+            keys.push_back(key);
         }
     }
     if (keys.empty()) {
         return;
     }
-    const auto by_rest = [&](int left, int right) {
+    const auto same_first = [&](std::size_t left, std::size_t right) {
+        return ranks.empty() ? !before(first, order[left], order[right])
+                             : ranks[left] == ranks[right];
+    };
+    // A run's cells of the rest keys are copied side by side before it is sorted: its rows may
+    // lie anywhere in the result, and a sort that read them there would wait on memory at every
+    // comparison instead of once a row.
+    std::vector<cell> cells;
+    std::vector<std::size_t> members;
+    std::vector<int> rows;
+    const auto by_rest = [&](std::size_t left, std::size_t right) {
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            const int result = compare(cells[k][static_cast<std::size_t>(left)],
-                                       cells[k][static_cast<std::size_t>(right)]);
+            const int result =
+                compare(cells[left * keys.size() + k], cells[right * keys.size() + k]);
             if (result != 0) {
                 return keys[k].descending ? result > 0 : result < 0;
             }
         }
         return false;
-    };
-    const auto same_first = [&](std::size_t left, std::size_t right) {
-        return ranks.empty() ? !before(first, order[left], order[right])
-                             : ranks[left] == ranks[right];
     };
     std::size_t run = 0;
     while (run < order.size()) {
@@ -371,9 +373,22 @@ void record_rows::order_runs_by_rest(std::vector<int>& order, const std::vector<
         while (run_end < order.size() && same_first(run, run_end)) {
             ++run_end;
         }
-        if (run_end - run > 1) {
-            const auto start = order.begin() + static_cast<std::ptrdiff_t>(run);
-            std::stable_sort(start, start + static_cast<std::ptrdiff_t>(run_end - run), by_rest);
+        const std::size_t length = run_end - run;
+        if (length > 1) {
+            cells.resize(length * keys.size());
+            members.resize(length);
+            rows.resize(length);
+            for (std::size_t i = 0; i < length; ++i) {
+                for (std::size_t k = 0; k < keys.size(); ++k) {
+                    cells[i * keys.size() + k] = stored(order[run + i], keys[k].field);
+                }
+                members[i] = i;
+                rows[i] = order[run + i];
+            }
+            std::stable_sort(members.begin(), members.end(), by_rest);
+            for (std::size_t i = 0; i < length; ++i) {
+                order[run + i] = rows[members[i]];
+            }
         }
         run = run_end;
     }
