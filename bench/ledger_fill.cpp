@@ -479,7 +479,7 @@ int run_book(int rows, const QString& cache) {
     std::printf("scroll through %d positions          %9.2f ms a step\n", scroll_steps + 1,
                 scroll_ms / (scroll_steps + 1));
 
-    // This year's view: once built, a resize step only fits its columns, as the default view's does.
+    // This year's view: once built, a resize step only fits its columns, as in the default view.
     window.卷帘式菜单1->setCurrentIndex(rollup_menu::query_group);
     window.卷帘式菜单1->item_button(rollup_menu::query_group, static_cast<int>(period::year))
         ->click();
