@@ -10,12 +10,15 @@
 //   pack          the exit's pack of the database against a plain copy of its file
 //   resize        one resize step of the shown window in this year's view against the same step
 //                 in the default view
+//   fill-unordered  the first fill of a book of 100,000 rows written in shuffled date order
+//                 against the bare read of that book
 //
 // Without arguments the benchmark runs a book of 100,000 and one of 1,000,000 rows, each in a
 // process of its own so that the memory figures stay apart, and ends with one `ratio NAME VALUE`
-// line per figure (the names of the large book end in @1m). `--rows N` runs one book in this
-// process. Generated books are kept in the cache folder (`--cache DIR`, by default
-// fenvara-bench in the temporary folder) and copied for each run.
+// line per figure (the names of the large book end in @1m), then the shuffled book of 100,000 rows.
+// `--rows N` runs one book in this process, `--rows N --unordered` the shuffled book. Generated
+// books are kept in the cache folder (`--cache DIR`, by default fenvara-bench in the temporary
+// folder) and copied for each run.
 
 #include "app/main_window.h"
 #include "app/period_views.h"
@@ -47,6 +50,7 @@
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
+#include <numeric>
 #include <random>
 #include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
@@ -104,9 +108,10 @@ QString insert_statement(const table_names& tables) {
         .arg(quote_identifier(tables.ledger));
 }
 
-// One person's book up to today: dates in order, mostly cash spending, a card payment in four, an
-// income now and then.
-bool write_book(connection& db, const table_names& tables, int rows) {
+// One person's book up to today: mostly cash spending, a card payment in four, an income now and
+// then. Its rows come in date order, or, shuffled, in no order at all, as a restore or a batch add
+// can leave them.
+bool write_book(connection& db, const table_names& tables, int rows, bool shuffled) {
     const std::array<QString, 5> income_categories{
         QStringLiteral("工资"), QStringLiteral("奖金"), QStringLiteral("理财收益"),
         QStringLiteral("兼职收入"), QStringLiteral("报销")};
@@ -136,14 +141,19 @@ bool write_book(connection& db, const table_names& tables, int rows) {
     const QDate first_day = QDate::currentDate().addDays(-book_days);
     std::mt19937 random(20111);
     std::uniform_int_distribution<int> percent(0, 99);
+    std::vector<int> day_of_row(static_cast<std::size_t>(rows));
+    std::iota(day_of_row.begin(), day_of_row.end(), 0);
+    if (shuffled) {
+        std::shuffle(day_of_row.begin(), day_of_row.end(), std::mt19937(2111));
+    }
 
     transaction book(db);
     if (!book.started()) {
         return false;
     }
     for (int i = 0; i < rows; ++i) {
-        const QString date =
-            format_date_ymd(first_day.addDays(static_cast<qint64>(i) * book_days / rows));
+        const QString date = format_date_ymd(first_day.addDays(
+            static_cast<qint64>(day_of_row[static_cast<std::size_t>(i)]) * book_days / rows));
         const int roll = percent(random);
         sql_params row;
         if (roll < 8) {
@@ -200,7 +210,8 @@ bool log_in(app_context& ctx, const QString& database, const table_names& tables
 }
 
 // The user and the tables as the program makes them, then the rows.
-bool make_book(app_context& ctx, const QString& path, const table_names& tables, int rows) {
+bool make_book(app_context& ctx, const QString& path, const table_names& tables, int rows,
+               bool shuffled) {
     if (!connection::create_empty(path, settings::default_password)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(path));
         return false;
@@ -218,14 +229,18 @@ bool make_book(app_context& ctx, const QString& path, const table_names& tables,
     if (!log_in(ctx, path, tables)) {
         return false;
     }
-    const bool written = write_book(ctx.数据库连接1, tables, rows);
+    const bool written = write_book(ctx.数据库连接1, tables, rows, shuffled);
     ctx.数据库连接1.close();
     return written;
 }
 
-QString cached_book(const QString& cache, int rows, const table_names& tables) {
+QString cached_book(const QString& cache, int rows, const table_names& tables,
+                    bool shuffled = false) {
     const QString path =
-        QDir(cache).filePath(QStringLiteral("ledger-%1-v%2.mdb").arg(rows).arg(book_version));
+        QDir(cache).filePath(QStringLiteral("ledger-%1%2-v%3.mdb")
+                                 .arg(rows)
+                                 .arg(shuffled ? QStringLiteral("-shuffled") : QString())
+                                 .arg(book_version));
     if (QFileInfo::exists(path)) {
         return path;
     }
@@ -241,7 +256,7 @@ QString cached_book(const QString& cache, int rows, const table_names& tables) {
     QTemporaryDir run_folder;
     app_context ctx(run_folder.path(), config, os, ui);
     const double ms = elapsed_ms([&] {
-        if (!make_book(ctx, part, tables, rows) || !QFile::rename(part, path)) {
+        if (!make_book(ctx, part, tables, rows, shuffled) || !QFile::rename(part, path)) {
             QFile::remove(part);
         }
     });
@@ -464,7 +479,7 @@ int run_book(int rows, const QString& cache) {
     std::printf("scroll through %d positions          %9.2f ms a step\n", scroll_steps + 1,
                 scroll_ms / (scroll_steps + 1));
 
-    // This year's view: once chosen, every resize step runs it again.
+    // This year's view: once built, a resize step only fits its columns, as in the default view.
     window.卷帘式菜单1->setCurrentIndex(rollup_menu::query_group);
     window.卷帘式菜单1->item_button(rollup_menu::query_group, static_cast<int>(period::year))
         ->click();
@@ -540,15 +555,67 @@ int run_book(int rows, const QString& cache) {
     return 0;
 }
 
+// The first fill of a book whose rows were written in shuffled date order, against the bare read
+// of the same book.
+int run_unordered_book(int rows, const QString& cache) {
+    const table_names tables = get_table_names_for_user(operator_name, table_mode::shared);
+    const QString source = cached_book(cache, rows, tables, true);
+    QTemporaryDir run_folder;
+    if (source.isEmpty() || !run_folder.isValid()) {
+        return 1;
+    }
+    QDir(run_folder.path()).mkpath(QStringLiteral("Data/FV-tlk"));
+    const QString database = run_folder.filePath(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
+    if (!QFile::copy(source, database)) {
+        std::fprintf(stderr, "cannot copy the book\n");
+        return 1;
+    }
+    std::printf("\n== book of %d rows written in shuffled date order\n", rows);
+    console_prompts ui;
+    ui.quiet = true;
+    bench_os_services os;
+    settings config;
+    config.mode = table_mode::shared;
+    app_context ctx(run_folder.path(), config, os, ui);
+    main_window window(ctx);
+    if (!log_in(ctx, database, tables)) {
+        return 1;
+    }
+    std::vector<double> floor_times;
+    std::vector<double> fill_times;
+    qint64 checksum = 0;
+    for (int i = 0; i < repetitions; ++i) {
+        floor_times.push_back(floor_read(ctx.数据库连接1, tables.ledger, checksum));
+        fill_times.push_back(full_fill(ctx));
+    }
+    if (ctx.login.loaded_row_count != rows) {
+        std::fprintf(stderr, "the fill showed %d rows, not %d\n", ctx.login.loaded_row_count, rows);
+        return 1;
+    }
+    print_times("floor: bare read of every row", floor_times);
+    print_times("open view + full fill", fill_times);
+    std::printf("ratio fill-unordered/floor %.2f\n", median(fill_times) / median(floor_times));
+    std::fflush(stdout);
+    return 0;
+}
+
 // Each book in a process of its own; the ratio lines of all of them come last.
 int run_all(const QString& cache) {
     QStringList ratios;
-    for (const int rows : {100'000, 1'000'000}) {
+    struct book {
+        int rows;
+        bool unordered;
+    };
+    for (const book each : {book{100'000, false}, book{1'000'000, false}, book{100'000, true}}) {
+        const int rows = each.rows;
+        QStringList arguments{QStringLiteral("--rows"), QString::number(rows),
+                              QStringLiteral("--cache"), cache};
+        if (each.unordered) {
+            arguments << QStringLiteral("--unordered");
+        }
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--rows"), QString::number(rows), QStringLiteral("--cache"), cache});
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         child.waitForFinished(-1);
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
         std::printf("%s", qPrintable(output));
@@ -579,13 +646,18 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     QString cache = QDir::temp().filePath(QStringLiteral("fenvara-bench"));
+    const bool unordered = args.contains(QStringLiteral("--unordered"));
     int rows = 0;
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QStringLiteral("--rows")) {
             rows = args[i + 1].toInt();
         } else if (args[i] == QStringLiteral("--cache")) {
             cache = args[i + 1];
         }
     }
-    return rows > 0 ? fenvara::bench::run_book(rows, cache) : fenvara::bench::run_all(cache);
+    if (rows <= 0) {
+        return fenvara::bench::run_all(cache);
+    }
+    return unordered ? fenvara::bench::run_unordered_book(rows, cache)
+                     : fenvara::bench::run_book(rows, cache);
 }

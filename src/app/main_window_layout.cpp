@@ -32,6 +32,13 @@ void main_window::lay_out_main_window() {
         m_ctx.grid->set_column_width(note_column, note_width_in_narrow_window);
         return;
     }
+    // A built grid, of whichever view, only needs its columns fitted to the new width: every
+    // change of the view or of the data empties the flag and fills the grid anew, so running the
+    // view's query again on every step of a drag would show the same rows, only later.
+    if (m_ctx.login.grid_built) {
+        fill_ledger_grid(m_ctx, true);
+        return;
+    }
     const int current = 卷帘式菜单1->current_item();
     const int group = 卷帘式菜单1->currentIndex();
     const int value = current < 0 ? 0 : 卷帘式菜单1->item_value(group, current);
@@ -39,11 +46,7 @@ void main_window::lay_out_main_window() {
         run_rollup_menu_item(rollup_menu::query_group, value - 1);
         return;
     }
-    // A built grid only needs its columns fitted to the new width: reading the whole book again
-    // on every step of a drag would be wasted.
-    if (!m_ctx.login.grid_built) {
-        open_ledger_for_current_user(m_ctx);
-    }
+    open_ledger_for_current_user(m_ctx);
     fill_ledger_grid(m_ctx, true);
 }
 

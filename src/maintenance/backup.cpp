@@ -3,10 +3,9 @@
 #include "core/app_context.h"
 #include "core/date_text.h"
 #include "core/program_files.h"
-#include "platform/part_files.h"
+#include "platform/database_archive.h"
 #include "platform/paths.h"
 #include "platform/sql_identifier.h"
-#include "platform/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,37 +15,23 @@ namespace fenvara {
 
 namespace {
 
-// The operator's rows of the current ledger table; 0 when the count cannot be read.
-qint64 count_operator_ledger_rows(app_context& ctx) {
-    qint64 count = 0;
+// Whether the operator has a row in the current ledger table: the look-up stops at the first one.
+// A look-up that cannot be made finds none.
+bool operator_has_ledger_row(app_context& ctx) {
     record_set& rows = ctx.记录集1;
-    if (rows.open(QStringLiteral("select count(*) as [数量] from %1 where [操作员]=?")
-                      .arg(quote_identifier(ctx.login.tables.ledger)),
-                  {ctx.login.operator_name})) {
-        rows.move_first();
-        count = rows.read_int(QStringLiteral("数量"));
-    }
+    const bool found = rows.open(QStringLiteral("select 1 as [有] from %1 where [操作员]=? limit 1")
+                                     .arg(quote_identifier(ctx.login.tables.ledger)),
+                                 {ctx.login.operator_name}) &&
+                       rows.record_count() > 0;
     rows.close();
-    return count;
+    return found;
 }
 
-// The temporary copy goes whatever happens, its journal with it: a backup leaves its archive or
-// nothing.
-class copy_remover {
-public:
-    explicit copy_remover(QString path) : m_path(std::move(path)) {}
-    copy_remover(const copy_remover&) = delete;
-    copy_remover& operator=(const copy_remover&) = delete;
-    ~copy_remover() { remove_database_file(m_path); }
-
-    static void remove_database_file(const QString& path) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
-    }
-
-private:
-    QString m_path;
-};
+// A database file and the journal that SQLite may have left beside it.
+void remove_database_file(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
 
 } // namespace
 
@@ -59,7 +44,7 @@ void backup_database(app_context& ctx) {
         ctx.ui.message_box(QStringLiteral("【系统管理员】不能备份数据库！"));
         return;
     }
-    if (count_operator_ledger_rows(ctx) == 0) {
+    if (!operator_has_ledger_row(ctx)) {
         ctx.ui.message_box(QStringLiteral("没有记录，不用备份数据！"));
         return;
     }
@@ -73,23 +58,16 @@ void backup_database(app_context& ctx) {
         }
     }
     const QString stamp = backup_stamp(ctx.os.now());
-    const QString entry = stamp + QStringLiteral(".mdb");
     const QString archive = QDir(folder).filePath(stamp + QStringLiteral(".fv"));
-    // The copy is written under the program's part-file name, so that one a killed backup left
-    // is known for a leftover at the next start; in the archive it takes the stamp's name.
-    const QString copy = part_file_name(QDir(folder).filePath(entry));
+    // An earlier version packed a copy of the database made beside the archive and left it there
+    // when the pack failed; the archive holds the same database, so the copy is of no more use.
+    remove_database_file(QDir(folder).filePath(stamp + QStringLiteral(".mdb")));
 
-    // Stale: a copy an earlier version left under the stamp's own name when its pack failed in
-    // this same hour, and one a killed backup left under the part-file name.
-    copy_remover::remove_database_file(QDir(folder).filePath(entry));
-    copy_remover::remove_database_file(copy);
-    const copy_remover remover(copy);
-    if (!ctx.数据库连接1.backup_to(copy, ctx.config.database_password)) {
-        return;
-    }
-    // The pack writes beside the archive and renames over it, so an earlier archive of this stamp
-    // stays whole until the new one is complete.
-    if (pack_file(copy, archive, entry) != 1) {
+    // The working file is encrypted with the database key already: packed as it lies, under the
+    // name the restore looks for, while no write can change it. The pack writes beside the archive
+    // and renames over it, so an earlier archive of this stamp stays whole until the new one is
+    // complete, and a failed pack leaves nothing behind.
+    if (pack_open_database(ctx.数据库连接1, stamp + QStringLiteral(".mdb"), archive) != 1) {
         return;
     }
     ctx.ui.message_box(QStringLiteral("备份数据成功！"));

@@ -12,8 +12,9 @@ struct app_context;
 // yesterday's date with today's hour.
 QString backup_stamp(const QDateTime& moment);
 
-// Saves the whole working database as Beifei/<stamp>.fv below the run folder. Refusals and success
-// are told in plain message boxes; a copy or pack that fails stays silent, and the earlier archive
+// Saves the whole working database as Beifei/<stamp>.fv below the run folder, packed straight from
+// the working file while the shared connection stays open. Refusals and success are told in plain
+// message boxes; a pack that fails stays silent, leaves no file of its own, and the earlier archive
 // of the same stamp, if any, stays whole.
 void backup_database(app_context& ctx);
 

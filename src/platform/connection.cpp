@@ -40,6 +40,15 @@ bool set_key(sqlite3* db, const QString& password) {
     return sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK;
 }
 
+// Whether every commit is in the main file once it ends: not so in write-ahead mode, or when the
+// mode cannot be read.
+bool commits_land_in_main_file(connection& db) {
+    const prepared_statement mode = db.prepare(QStringLiteral("PRAGMA journal_mode"), {});
+    return mode && sqlite3_step(mode.get()) == SQLITE_ROW &&
+           QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)))
+                   .toLower() != "wal";
+}
+
 } // namespace
 
 connection::~connection() {
@@ -94,6 +103,11 @@ void connection::roll_back_open_units() {
     if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
         run(QStringLiteral("ROLLBACK"));
     }
+}
+
+QString connection::file_path() const {
+    const char* path = m_db != nullptr ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return path != nullptr ? QString::fromUtf8(path) : QString();
 }
 
 int connection::changes() const {
@@ -217,6 +231,32 @@ void transaction::rollback() {
     if (m_active) {
         m_db.execute(QStringLiteral("ROLLBACK TO fenvara_unit"));
         m_db.execute(QStringLiteral("RELEASE fenvara_unit"));
+        m_active = false;
+    }
+}
+
+read_transaction::read_transaction(connection& db) : m_db(db) {
+    if (!commits_land_in_main_file(m_db)) {
+        return;
+    }
+    // BEGIN takes no lock of its own; the first read takes the shared lock, which then lasts
+    // until the end. That read also rolls back a journal that an interrupted writer left, so the
+    // main file holds every commit and nothing else.
+    m_active = m_db.execute(QStringLiteral("BEGIN"));
+    if (m_active && !m_db.execute(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"))) {
+        end();
+    }
+}
+
+read_transaction::~read_transaction() {
+    end();
+}
+
+void read_transaction::end() {
+    if (m_active) {
+        if (!m_db.execute(QStringLiteral("COMMIT"))) {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        }
         m_active = false;
     }
 }

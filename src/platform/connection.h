@@ -38,6 +38,8 @@ public:
     void roll_back_open_units();
 
     bool is_open() const { return m_db != nullptr; }
+    // The full path of the open database file; empty when none is open.
+    QString file_path() const;
     // Why the last open or statement failed; for tests and diagnostics, never shown to users.
     const QString& last_error() const { return m_last_error; }
     // How many rows the last INSERT, UPDATE or DELETE changed.
@@ -79,6 +81,26 @@ public:
     void rollback();
 
 private:
+    connection& m_db;
+    bool m_active = false;
+};
+
+// Holds the database file unchanged while it lives: a read transaction, which no writer can commit
+// past. Only in a rollback journal mode (SQLite's default, the program's own) is the main file
+// alone then the whole database; a database in write-ahead mode keeps committed pages beside it,
+// so there the transaction is not started.
+class read_transaction {
+public:
+    explicit read_transaction(connection& db);
+    ~read_transaction();
+    read_transaction(const read_transaction&) = delete;
+    read_transaction& operator=(const read_transaction&) = delete;
+
+    bool started() const { return m_active; }
+
+private:
+    void end();
+
     connection& m_db;
     bool m_active = false;
 };

@@ -22,10 +22,6 @@ QString part_file_template(const QString& target) {
     return hidden_name_beside(target) + QStringLiteral("-XXXXXX");
 }
 
-QString part_file_name(const QString& target) {
-    return hidden_name_beside(target);
-}
-
 bool is_part_file_name(const QString& file_name) {
     static const QRegularExpression pattern(
         QStringLiteral("^\\..+\\.fvpart(-[A-Za-z0-9]{6})?(-journal)?$"));

@@ -5,16 +5,13 @@
 namespace fenvara {
 
 // Files that the program writes under a name of its own before they are whole (a pack, an
-// unpack, a backup copy) carry one marker that no other program uses: hidden, named after the
+// unpack) carry one marker that no other program uses: hidden, named after the
 // file they become, ending in ".fvpart" or ".fvpart-" and six letters or digits (a database's
 // "-journal" beside one carries it too). Only such files are ever removed as leftovers, so a
 // person's own ".Tolvik.fv.backup" or a synced copy of another machine stays where it is.
 
 // The pattern of a unique part file beside target, for QTemporaryFile.
 QString part_file_template(const QString& target);
-
-// The one fixed part-file name beside target, for a writer that must not find the file there.
-QString part_file_name(const QString& target);
 
 // True for a file name that carries the marker.
 bool is_part_file_name(const QString& file_name);

@@ -2,8 +2,11 @@
 
 #include "number_text.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace fenvara {
@@ -194,32 +197,34 @@ int compare_whole_with_real(qint64 whole, double real) {
 
 } // namespace
 
+int record_rows::compare(const cell& a, const cell& b) {
+    const auto type_rank = [](const cell& c) {
+        return c.type == kind::null ? 0 : (c.type == kind::text ? 2 : 1);
+    };
+    int order = type_rank(a) - type_rank(b);
+    if (order == 0 && a.type != kind::null) {
+        if (a.type == kind::text) {
+            order = compare_code_points({a.value.text, static_cast<qsizetype>(a.length)},
+                                        {b.value.text, static_cast<qsizetype>(b.length)});
+        } else if (a.type == kind::integer && b.type == kind::integer) {
+            order = a.value.integer < b.value.integer ? -1 : (a.value.integer > b.value.integer);
+        } else if (a.type == kind::integer) {
+            order = compare_whole_with_real(a.value.integer, b.value.real);
+        } else if (b.type == kind::integer) {
+            order = -compare_whole_with_real(b.value.integer, a.value.real);
+        } else {
+            order = a.value.real < b.value.real ? -1 : (a.value.real > b.value.real);
+        }
+    }
+    return order;
+}
+
 bool record_rows::before(std::span<const sort_key> keys, int left, int right) const {
     for (const sort_key& key : keys) {
         if (key.field < 0 || key.field >= m_field_count) {
             continue;
         }
-        const cell& a = stored(left, key.field);
-        const cell& b = stored(right, key.field);
-        const auto type_rank = [](const cell& c) {
-            return c.type == kind::null ? 0 : (c.type == kind::text ? 2 : 1);
-        };
-        int order = type_rank(a) - type_rank(b);
-        if (order == 0 && a.type != kind::null) {
-            if (a.type == kind::text) {
-                order = compare_code_points({a.value.text, static_cast<qsizetype>(a.length)},
-                                            {b.value.text, static_cast<qsizetype>(b.length)});
-            } else if (a.type == kind::integer && b.type == kind::integer) {
-                order =
-                    a.value.integer < b.value.integer ? -1 : (a.value.integer > b.value.integer);
-            } else if (a.type == kind::integer) {
-                order = compare_whole_with_real(a.value.integer, b.value.real);
-            } else if (b.type == kind::integer) {
-                order = -compare_whole_with_real(b.value.integer, a.value.real);
-            } else {
-                order = a.value.real < b.value.real ? -1 : (a.value.real > b.value.real);
-            }
-        }
+        const int order = compare(stored(left, key.field), stored(right, key.field));
         if (order != 0) {
             return key.descending ? order > 0 : order < 0;
         }
@@ -239,10 +244,12 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
     const std::span<const sort_key> first = all.first(1);
     const std::span<const sort_key> rest = all.subspan(1);
     // A stable insertion sort by the first key: rows that stand only a few places from their own
-    // cost a few steps each. Past a budget of steps the rows are far from their order, and a merge
-    // sort by every key takes over. Rows that tie keep their order either way: the insertion sort
-    // moves a row only past rows that come strictly after it.
-    const std::size_t budget = 16 * order.size() + 64;
+    // cost a few steps each. Past a budget of steps the rows are far from their order, and the
+    // rows are ranked by the first key's distinct values instead, which costs a few steps a row
+    // however they lie. Rows that tie keep their order either way: the insertion sort moves a row
+    // only past rows that come strictly after it, and the ranking counts rows into place in the
+    // order they came.
+    const std::size_t budget = order.size() + 64;
     std::size_t steps = 0;
     bool within_budget = true;
     for (std::size_t i = 1; i < order.size() && within_budget; ++i) {
@@ -258,27 +265,270 @@ void record_rows::sort(const std::vector<sort_key>& keys) {
         }
         order[at] = moving;
     }
+    std::vector<int> ranks; // of the first key, at each place, once ranked
     if (!within_budget) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int left, int right) { return before(all, left, right); });
-    } else if (!rest.empty()) {
-        // In order of the first key: each run of rows that share it is put in order of the rest.
-        const auto by_rest = [&](int left, int right) {
-            return before(rest, left, right);
-        };
-        auto run = order.begin();
-        while (run != order.end()) {
-            auto run_end = run + 1;
-            while (run_end != order.end() && !before(first, *run, *run_end)) {
-                ++run_end;
+        // Moved into the first key's order, the rows are read side by side from here on, by the
+        // sort of the runs below as by every reader after it.
+        lay_out_in_order(order_by_ranks(keys.front(), ranks));
+        std::iota(order.begin(), order.end(), 0);
+    }
+    if (!rest.empty()) {
+        order_runs_by_rest(order, ranks, first, rest);
+    }
+    if (within_budget) {
+        m_order = std::move(order);
+    } else {
+        // Each row now stands within its run: a short move, and no reader needs the order after.
+        lay_out_in_order(order);
+    }
+}
+
+void record_rows::lay_out_in_order(const std::vector<int>& order) {
+    const auto fields = static_cast<std::size_t>(m_field_count);
+    if (fields == 0) {
+        m_order = order;
+        return;
+    }
+    // Each cycle of the order is followed once: the row at its start is held aside, every other
+    // row moves into the place that asks for it, and the held row takes the last place. The rows
+    // a few steps ahead on the cycle are asked for early, so that their fetches overlap.
+    constexpr int look_ahead = 8;
+    const auto row_at = [this, fields](int row) {
+        const block_position at = position_of(row);
+        return &m_cell_blocks[at.block][at.row * fields];
+    };
+    std::vector<cell> held(fields);
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start]) {
+            continue;
+        }
+        placed[start] = true;
+        const int first = static_cast<int>(start);
+        if (order[start] == first) {
+            continue;
+        }
+        std::copy_n(row_at(first), fields, held.begin());
+        int ahead = first;
+        for (int step = 0; step < look_ahead && (step == 0 || ahead != first); ++step) {
+            ahead = order[static_cast<std::size_t>(ahead)];
+        }
+        int place = first;
+        for (;;) {
+            const int from = order[static_cast<std::size_t>(place)];
+            if (from == first) {
+                std::copy_n(held.begin(), fields, row_at(place));
+                break;
             }
-            if (run_end - run > 1) {
-                std::stable_sort(run, run_end, by_rest);
+            if (ahead != first) {
+                const char* bytes = reinterpret_cast<const char*>(row_at(ahead));
+                for (std::size_t offset = 0; offset < fields * sizeof(cell); offset += 64) {
+                    __builtin_prefetch(bytes + offset);
+                }
+                ahead = order[static_cast<std::size_t>(ahead)];
             }
-            run = run_end;
+            std::copy_n(row_at(from), fields, row_at(place));
+            placed[static_cast<std::size_t>(from)] = true;
+            place = from;
         }
     }
-    m_order = std::move(order);
+    m_order.clear();
+}
+
+void record_rows::order_runs_by_rest(std::vector<int>& order, const std::vector<int>& ranks,
+                                     std::span<const sort_key> first,
+                                     std::span<const sort_key> rest) const {
+    std::vector<sort_key> keys;
+    for (const sort_key& key : rest) {
+        if (key.field >= 0 && key.field < m_field_count) {
+            keys.push_back(key);
+        }
+    }
+    if (keys.empty()) {
+        return;
+    }
+    const auto same_first = [&](std::size_t left, std::size_t right) {
+        return ranks.empty() ? !before(first, order[left], order[right])
+                             : ranks[left] == ranks[right];
+    };
+    // A run's cells of the rest keys are copied side by side before it is sorted: its rows may
+    // lie anywhere in the result, and a sort that read them there would wait on memory at every
+    // comparison instead of once a row.
+    std::vector<cell> cells;
+    std::vector<std::size_t> members;
+    std::vector<int> rows;
+    const auto by_rest = [&](std::size_t left, std::size_t right) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const int result =
+                compare(cells[left * keys.size() + k], cells[right * keys.size() + k]);
+            if (result != 0) {
+                return keys[k].descending ? result > 0 : result < 0;
+            }
+        }
+        return false;
+    };
+    std::size_t run = 0;
+    while (run < order.size()) {
+        std::size_t run_end = run + 1;
+        while (run_end < order.size() && same_first(run, run_end)) {
+            ++run_end;
+        }
+        const std::size_t length = run_end - run;
+        if (length > 1) {
+            cells.resize(length * keys.size());
+            members.resize(length);
+            rows.resize(length);
+            for (std::size_t i = 0; i < length; ++i) {
+                for (std::size_t k = 0; k < keys.size(); ++k) {
+                    cells[i * keys.size() + k] = stored(order[run + i], keys[k].field);
+                }
+                members[i] = i;
+                rows[i] = order[run + i];
+            }
+            std::stable_sort(members.begin(), members.end(), by_rest);
+            for (std::size_t i = 0; i < length; ++i) {
+                order[run + i] = rows[members[i]];
+            }
+        }
+        run = run_end;
+    }
+}
+
+std::size_t record_rows::hash(const cell& c) {
+    // FNV-1a over the value's units or bits: cheap, and enough to spread a book's dates.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](std::uint64_t unit) {
+        h ^= unit;
+        h *= 1099511628211ull;
+    };
+    switch (c.type) {
+    case kind::text:
+        for (std::uint32_t i = 0; i < c.length; ++i) {
+            mix(c.value.text[i]);
+        }
+        break;
+    case kind::integer:
+        mix(static_cast<std::uint64_t>(c.value.integer));
+        break;
+    case kind::real:
+        mix(std::bit_cast<std::uint64_t>(c.value.real));
+        break;
+    case kind::null:
+        break;
+    }
+    mix(static_cast<std::uint64_t>(c.type));
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+bool record_rows::same(const cell& a, const cell& b) {
+    if (a.type != b.type) {
+        return false;
+    }
+    switch (a.type) {
+    case kind::text:
+        return a.length == b.length &&
+               std::equal(a.value.text, a.value.text + a.length, b.value.text);
+    case kind::integer:
+        return a.value.integer == b.value.integer;
+    case kind::real:
+        return std::bit_cast<std::uint64_t>(a.value.real) ==
+               std::bit_cast<std::uint64_t>(b.value.real);
+    case kind::null:
+        break;
+    }
+    return true;
+}
+
+std::vector<int> record_rows::order_by_ranks(const sort_key& key, std::vector<int>& ranks) const {
+    std::vector<int> order(static_cast<std::size_t>(m_row_count));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = m_order.empty() ? static_cast<int>(i) : m_order[i];
+    }
+    if (key.field < 0 || key.field >= m_field_count) {
+        ranks.assign(order.size(), 0);
+        return order;
+    }
+    // Each distinct value once, as it is stored, found again through an open table of hashes;
+    // values that compare equal although stored apart (1 and 1.0) share a rank below.
+    std::vector<cell> values;
+    std::vector<std::size_t> hashes;
+    std::vector<int> buckets(1024, -1);
+    const auto place_in_table = [&buckets](std::size_t h, int value) {
+        const std::size_t mask = buckets.size() - 1;
+        std::size_t at = h & mask;
+        while (buckets[at] >= 0) {
+            at = (at + 1) & mask;
+        }
+        buckets[at] = value;
+    };
+    std::vector<int> value_at(order.size(), 0); // the distinct value of each place of order
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const cell& c = stored(order[i], key.field);
+        const std::size_t h = hash(c);
+        const std::size_t mask = buckets.size() - 1;
+        std::size_t at = h & mask;
+        int found = -1;
+        for (; buckets[at] >= 0; at = (at + 1) & mask) {
+            const auto v = static_cast<std::size_t>(buckets[at]);
+            if (hashes[v] == h && same(values[v], c)) {
+                found = buckets[at];
+                break;
+            }
+        }
+        if (found < 0) {
+            found = static_cast<int>(values.size());
+            values.push_back(c);
+            hashes.push_back(h);
+            if (values.size() * 2 > buckets.size()) {
+                buckets.assign(buckets.size() * 2, -1);
+                for (std::size_t v = 0; v < values.size(); ++v) {
+                    place_in_table(hashes[v], static_cast<int>(v));
+                }
+            } else {
+                buckets[at] = found;
+            }
+        }
+        value_at[i] = found;
+    }
+
+    const auto comes_before = [&key](const cell& left, const cell& right) {
+        const int result = compare(left, right);
+        return key.descending ? result > 0 : result < 0;
+    };
+    std::vector<int> sorted_values(values.size());
+    std::iota(sorted_values.begin(), sorted_values.end(), 0);
+    std::sort(sorted_values.begin(), sorted_values.end(), [&](int left, int right) {
+        return comes_before(values[static_cast<std::size_t>(left)],
+                            values[static_cast<std::size_t>(right)]);
+    });
+    std::vector<int> rank_of_value(values.size(), 0);
+    int rank = 0;
+    for (std::size_t v = 0; v < sorted_values.size(); ++v) {
+        const auto current = static_cast<std::size_t>(sorted_values[v]);
+        if (v > 0 &&
+            comes_before(values[static_cast<std::size_t>(sorted_values[v - 1])], values[current])) {
+            ++rank;
+        }
+        rank_of_value[current] = rank;
+    }
+
+    // Counted into place by rank, in the order they came: rows that tie keep theirs.
+    std::vector<int> starts(static_cast<std::size_t>(rank) + 2, 0);
+    for (const int value : value_at) {
+        ++starts[static_cast<std::size_t>(rank_of_value[static_cast<std::size_t>(value)]) + 1];
+    }
+    for (std::size_t r = 1; r < starts.size(); ++r) {
+        starts[r] += starts[r - 1];
+    }
+    std::vector<int> ranked(order.size());
+    ranks.assign(order.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int r = rank_of_value[static_cast<std::size_t>(value_at[i])];
+        const auto place = static_cast<std::size_t>(starts[static_cast<std::size_t>(r)]++);
+        ranked[place] = order[i];
+        ranks[place] = r;
+    }
+    return ranked;
 }
 
 QString record_rows::text(int row, int field) const {

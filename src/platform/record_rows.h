@@ -41,7 +41,8 @@ public:
     // Puts the rows in the order of the keys, as the database orders values (NULL first, then
     // numbers by value, then texts by character code), keeping the order of rows that tie. Rows
     // that come nearly in order of the first key, as a book's rows come by date, take little more
-    // than one pass and a sort of each run of equal first keys.
+    // than one pass and a sort of each run of equal first keys; rows far from it, as a restore or
+    // a batch add leaves them, little more than two passes.
     struct sort_key {
         int field = -1;
         bool descending = false;
@@ -74,7 +75,24 @@ private:
     cell& next_cell();
     const cell* find(int row, int field) const;
     const cell& stored(int stored_row, int field) const;
+    // Below 0, 0 or above 0 as a comes before, ties with or comes after b in ascending order.
+    static int compare(const cell& a, const cell& b);
+    // Whether two cells hold the same value stored alike, and a hash that agrees with it.
+    static bool same(const cell& a, const cell& b);
+    static std::size_t hash(const cell& c);
     bool before(std::span<const sort_key> keys, int left, int right) const;
+    // In order of the first key (ranks, when given, hold its rank at each place): each run of
+    // places that share it is put in order of the rest, ties kept.
+    void order_runs_by_rest(std::vector<int>& order, const std::vector<int>& ranks,
+                            std::span<const sort_key> first, std::span<const sort_key> rest) const;
+    // The rows in order of one key, ties in their present order, at the cost of one pass over the
+    // rows and a sort of the key's distinct values: for rows far from their order, such as a book
+    // whose rows were added out of date order. ranks receives the rank of the key's value at each
+    // place, equal for values that compare equal.
+    std::vector<int> order_by_ranks(const sort_key& key, std::vector<int>& ranks) const;
+    // Moves the rows' cells into the order, in place, so that whoever reads the rows in order reads
+    // them side by side rather than from all over the result.
+    void lay_out_in_order(const std::vector<int>& order);
     char16_t* text_room(qsizetype characters);
 
     int m_field_count = 0;

@@ -14,6 +14,7 @@
 #include <libdeflate.h>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -86,7 +87,32 @@ struct file_descriptor {
     int fd;
 };
 
-bool pack_with_libzip(const QString& source_path, const QByteArray& name, const QString& part) {
+// A read-only view of a whole file, mapped so that nothing closes the file's descriptor.
+class mapped_file {
+public:
+    mapped_file(int fd, std::size_t size)
+        : m_size(size), m_data(::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0)) {}
+    mapped_file(const mapped_file&) = delete;
+    mapped_file& operator=(const mapped_file&) = delete;
+    ~mapped_file() {
+        if (m_data != MAP_FAILED) {
+            ::munmap(m_data, m_size);
+        }
+    }
+    bool mapped() const { return m_data != MAP_FAILED; }
+    const void* data() const { return m_data; }
+
+private:
+    std::size_t m_size;
+    void* m_data;
+};
+
+bool pack_with_libzip(int source_fd, const struct stat& info, const QByteArray& name,
+                      const QString& part) {
+    const mapped_file source(source_fd, static_cast<std::size_t>(info.st_size));
+    if (!source.mapped()) {
+        return false;
+    }
     int error = 0;
     archive_handle zip(
         zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
@@ -94,7 +120,7 @@ bool pack_with_libzip(const QString& source_path, const QByteArray& name, const 
         return false;
     }
     zip_source_t* data =
-        zip_source_file(zip.get(), QFile::encodeName(source_path).constData(), 0, -1);
+        zip_source_buffer(zip.get(), source.data(), static_cast<zip_uint64_t>(info.st_size), 0);
     if (data == nullptr) {
         return false;
     }
@@ -194,9 +220,20 @@ bool put_in_place(extracted_entry& entry) {
 
 } // namespace
 
-int pack_file(const QString& file_path, const QString& archive_path, const QString& entry_name) {
+int pack_file(const QString& file_path, const QString& archive_path) {
     const QFileInfo source(file_path);
     if (!source.isFile()) {
+        return 0;
+    }
+    const file_descriptor input(
+        ::open(QFile::encodeName(source.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC));
+    return pack_open_file(input.fd, source.fileName(), archive_path);
+}
+
+int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path) {
+    struct stat info {};
+    if (source_fd < 0 || ::fstat(source_fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::lseek(source_fd, 0, SEEK_SET) != 0) {
         return 0;
     }
     const QFileInfo archive(file_behind(archive_path));
@@ -204,24 +241,18 @@ int pack_file(const QString& file_path, const QString& archive_path, const QStri
     if (!part.open()) {
         return 0;
     }
-    const QByteArray name = (entry_name.isEmpty() ? source.fileName() : entry_name).toUtf8();
-    const file_descriptor input(
-        ::open(QFile::encodeName(source.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (input.fd < 0 || ::fstat(input.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return 0;
-    }
+    const QByteArray name = entry_name.toUtf8();
     if (fits_stored_archive(info, name)) {
         // An encrypted database does not compress: Deflate would only cost time, at the pack and
         // at the unpack, for an archive no smaller.
-        if (!write_stored_archive(part.handle(), input.fd, info, name)) {
+        if (!write_stored_archive(part.handle(), source_fd, info, name)) {
             return 0;
         }
         part.close();
     } else {
         // Past 4 GiB the archive needs the 64-bit extension, which libzip writes.
         part.close();
-        if (!pack_with_libzip(source.absoluteFilePath(), name, part.fileName())) {
+        if (!pack_with_libzip(source_fd, info, name, part.fileName())) {
             return 0;
         }
     }

@@ -11,9 +11,12 @@ namespace fenvara {
 // the previous archive as it was. 1 on success, 0 otherwise.
 // When the archive is a symbolic link, the file it points to is replaced the same way (the new
 // archive is written in that file's folder) and the link stays.
-// The entry takes entry_name when one is given, else the file's own name.
-int pack_file(const QString& file_path, const QString& archive_path,
-              const QString& entry_name = QString());
+int pack_file(const QString& file_path, const QString& archive_path);
+
+// Packs the file open at source_fd, from its start, the same way, as the only entry under
+// entry_name. The descriptor stays open: its owner may hold locks on the file, and closing any
+// descriptor of a file drops every lock that this process holds on it.
+int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path);
 
 // Unpacks every entry of an archive into a folder, creating the folder when it is missing. An
 // entry whose name would land outside the folder (absolute, or with a ".." step) fails the whole

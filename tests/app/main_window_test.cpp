@@ -236,15 +236,37 @@ TEST_F(main_window_layout, the_totals_stay_under_their_columns_when_the_grid_scr
     expect_aligned("scrolled back");
 }
 
-TEST_F(main_window_layout, widening_a_month_view_queries_the_month_again) {
+// A row written behind the view's back shows whether a resize ran the view's query again.
+TEST_F(main_window_layout, widening_a_built_month_view_only_fits_the_columns) {
     program.window().卷帘式菜单1->setCurrentIndex(rollup_menu::query_group);
     QTest::mouseClick(program.window().卷帘式菜单1->item_button(rollup_menu::query_group, 3),
                       Qt::LeftButton);
     ASSERT_EQ(grid().row_count(), 2);
     program.add_ledger_row(QStringLiteral("收支表"), "2026-12-03", QStringLiteral("现金消费"), 1, 0,
                            "ann");
+    for (const int width : {1250, 1258, 1300}) {
+        program.window().resize(width, 500);
+        EXPECT_EQ(grid().row_count(), 2) << "window " << width;
+        EXPECT_EQ(grid().column_width(7),
+                  std::max(width - program.window().rollup_menu_width() - 863, 175));
+    }
+    EXPECT_EQ(program.login().loaded_row_count, 1);
+    EXPECT_TRUE(program.login().grid_built);
+}
+
+TEST_F(main_window_layout, widening_an_unbuilt_grid_runs_the_chosen_month_view_again) {
+    program.window().卷帘式菜单1->setCurrentIndex(rollup_menu::query_group);
+    QTest::mouseClick(program.window().卷帘式菜单1->item_button(rollup_menu::query_group, 3),
+                      Qt::LeftButton);
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-12-03", QStringLiteral("现金消费"), 1, 0,
+                           "ann");
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-11-01", QStringLiteral("现金消费"), 1, 0,
+                           "ann");
+    // As every change of the view leaves the grid until its next fill.
+    program.login().grid_built = false;
     program.window().resize(1250, 500);
-    EXPECT_EQ(grid().row_count(), 3);
+    EXPECT_THAT(program.grid_column(0), ElementsAreArray({"2026-12-02", "2026-12-03"}));
+    EXPECT_TRUE(program.login().grid_built);
 }
 
 TEST_F(main_window_layout, a_minimise_keeps_the_state_before_it) {

@@ -3,9 +3,13 @@
 #include "core/ledger_view.h"
 #include "support/book_fixture.h"
 
+#include <QDate>
 #include <QTableView>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
 
 namespace fenvara::testing {
 namespace {
@@ -177,6 +181,41 @@ TEST_F(ledger_fill, a_days_income_comes_before_its_expenses) {
     program.add_ledger_row(QStringLiteral("收支表"), "2026-03-01", cash, 50, 0, "ann");
     refresh_ledger(program.ctx());
     EXPECT_THAT(program.grid_column(6), ElementsAreArray({"50", "20"}));
+}
+
+// A book whose rows were added far from date order, as a restore or a batch add leaves them, fills
+// the same grid as the book added day by day: the same rows in the same places, the same running
+// balances and totals. Each row differs from every other in date or amount, so no tie leaves the
+// order to the order of adding; the key (编号) is left out, as it follows the order of adding.
+TEST_F(ledger_fill, rows_added_out_of_date_order_fill_the_same_grid_as_rows_added_in_order) {
+    constexpr int count = 300;
+    const auto fill_book = [this](const std::vector<int>& adding_order) {
+        program.execute(QStringLiteral("delete from [收支表]"));
+        for (const int i : adding_order) {
+            const QString date = QDate(2026, 1, 1).addDays(i / 3).toString(Qt::ISODate);
+            const float income = i % 7 == 0 ? static_cast<float>(100 + i) : 0.0f;
+            const float expense = i % 7 == 0 ? 0.0f : static_cast<float>(i % 11) + 0.25f * (i % 3);
+            program.add_ledger_row(QStringLiteral("收支表"), date, i % 4 == 0 ? card : cash, income,
+                                   expense, "ann", QString::number(i));
+        }
+        refresh_ledger(program.ctx());
+        std::vector<QStringList> shown;
+        for (const int column : {0, 1, 4, 5, 6, 7}) {
+            shown.push_back(program.grid_column(column));
+        }
+        shown.push_back(totals());
+        return shown;
+    };
+    std::vector<int> in_order(count);
+    std::iota(in_order.begin(), in_order.end(), 0);
+    std::vector<int> shuffled = in_order;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(21));
+    std::vector<int> backwards(in_order.rbegin(), in_order.rend());
+
+    const std::vector<QStringList> expected = fill_book(in_order);
+    ASSERT_EQ(expected[0].size(), count);
+    EXPECT_EQ(fill_book(shuffled), expected) << "shuffled";
+    EXPECT_EQ(fill_book(backwards), expected) << "backwards";
 }
 
 TEST_F(ledger_fill, shows_the_grid_cells_in_their_columns) {

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 namespace fenvara::testing {
 namespace {
@@ -25,6 +27,28 @@ TEST(backup_stamp, is_the_date_and_the_hour_without_a_leading_zero) {
         EXPECT_EQ(backup_stamp(moment), stamp);
     }
 }
+
+// While it lives, no file of this process grows past the limit: a write beyond it fails, as on a
+// full disk, instead of ending the process.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal_before = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{bytes, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+    ~file_size_limit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal_before);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_signal_before)(int) = nullptr;
+};
 
 class backup : public ::testing::Test {
 protected:
@@ -105,14 +129,20 @@ TEST_F(backup, a_second_backup_in_the_hour_replaces_the_first_and_a_failed_one_k
     EXPECT_EQ(query_file(unpack(scratch.filePath("second")), "select count(*) from [收支表]"),
               (std::vector<QStringList>{{"3"}}));
 
-    // A folder in the place of the temporary copy: the copy cannot be made.
-    ASSERT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei/.2026-12-14-9.mdb.fvpart"))));
+    // The pack fails halfway through writing: the disk takes no more than a few pages of it.
     program.add_ledger_row(QStringLiteral("收支表"), "2026-01-04", QStringLiteral("现金消费"), 1, 0,
                            ann);
-    backup_database(program.ctx());
+    {
+        const file_size_limit full_disk(8 * 1024);
+        backup_database(program.ctx());
+    }
     EXPECT_EQ(program.ui.shown().size(), 2u);
+    EXPECT_EQ(backup_folder_files(), QStringList{"2026-12-14-9.fv"});
     EXPECT_EQ(query_file(unpack(scratch.filePath("third")), "select count(*) from [收支表]"),
               (std::vector<QStringList>{{"3"}}));
+    // The working database took no harm from being read for the pack.
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [收支表]")),
+              (std::vector<QStringList>{{"4"}}));
 }
 
 TEST_F(backup, a_copy_left_by_an_earlier_failed_pack_is_replaced) {
@@ -129,26 +159,9 @@ TEST_F(backup, a_copy_left_by_an_earlier_failed_pack_is_replaced) {
               (std::vector<QStringList>{{"2"}}));
 }
 
-// A copy of a backup killed while it copied, under the part-file name, with its journal.
-TEST_F(backup, a_copy_left_by_a_killed_backup_is_replaced) {
+TEST_F(backup, a_failed_pack_leaves_no_stray_file) {
     start_as(ann);
-    ASSERT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei"))));
-    for (const char* name :
-         {"Beifei/.2026-12-14-9.mdb.fvpart", "Beifei/.2026-12-14-9.mdb.fvpart-journal"}) {
-        QFile stale(program.path(QString::fromUtf8(name)));
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write("left over");
-    }
-    program.ui.expect_message(QStringLiteral("备份数据成功！"));
-    backup_database(program.ctx());
-    EXPECT_EQ(backup_folder_files(), QStringList{"2026-12-14-9.fv"});
-    EXPECT_EQ(query_file(unpack(scratch.path()), "select count(*) from [收支表]"),
-              (std::vector<QStringList>{{"2"}}));
-}
-
-TEST_F(backup, a_failed_pack_leaves_no_copy_and_no_journal) {
-    start_as(ann);
-    // A folder where the archive goes: the copy is made, its pack cannot be renamed into place.
+    // A folder where the archive goes: the pack cannot be renamed into place.
     ASSERT_TRUE(QDir().mkpath(archive()));
     backup_database(program.ctx());
     EXPECT_TRUE(program.ui.shown().empty());

@@ -439,6 +439,42 @@ TEST(create_empty, never_replaces_an_existing_file) {
 
 // --- record sets -------------------------------------------------------------------------------
 
+// What a pack of the file relies on: while the read lasts, no other connection commits a write, so
+// the file stays as it was; once it ends, writes go through again.
+TEST_F(database, a_read_transaction_keeps_writers_out_of_the_file_until_it_ends) {
+    create(QStringLiteral("x"));
+    ASSERT_TRUE(insert(QStringLiteral("x"), QStringLiteral("before")));
+    connection writer;
+    ASSERT_TRUE(writer.open(file(), book_password));
+    const auto bytes = [this] {
+        QFile on_disk(file());
+        return on_disk.open(QIODevice::ReadOnly) ? on_disk.readAll() : QByteArray();
+    };
+    const auto write = [&writer] {
+        return writer.execute(QStringLiteral("insert into [x] ([名]) values ('during')"));
+    };
+    {
+        const read_transaction held(db);
+        ASSERT_TRUE(held.started());
+        const QByteArray at_start = bytes();
+        EXPECT_FALSE(write());
+        EXPECT_EQ(bytes(), at_start);
+        EXPECT_THAT(first_column(db, QStringLiteral("select [名] from [x]")),
+                    ElementsAre("before"));
+    }
+    EXPECT_TRUE(write()) << writer.last_error().toStdString();
+    EXPECT_EQ(db.file_path(), QFileInfo(file()).absoluteFilePath());
+}
+
+// In write-ahead mode committed pages wait beside the file, which alone is then no whole database.
+TEST_F(database, a_read_transaction_is_not_started_on_a_database_in_write_ahead_mode) {
+    create(QStringLiteral("x"));
+    ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
+    const read_transaction held(db);
+    EXPECT_FALSE(held.started());
+    EXPECT_TRUE(insert(QStringLiteral("x"), QStringLiteral("after")));
+}
+
 class records : public database {
 protected:
     void SetUp() override {
@@ -678,6 +714,12 @@ INSTANTIATE_TEST_SUITE_P(cases, sorted_rows,
                                                          return place - place % 10 +
                                                                 (place * 7) % 10;
                                                      }},
+                                           sort_case{"shuffled",
+                                                     [](int place, int count) {
+                                                         // 1,009 is prime to the count: every
+                                                         // key once, far from its place.
+                                                         return (place * 1009) % count;
+                                                     }},
                                            sort_case{"backwards",
                                                      [](int place, int count) {
                                                          return count - place;
@@ -777,6 +819,37 @@ TEST_F(records, sorted_whole_numbers_and_reals_compare_exactly) {
             first_column(db, QStringLiteral("select rowid from [n] order by [值] %1, rowid asc")
                                  .arg(descending ? QStringLiteral("desc") : QStringLiteral("asc")));
         ASSERT_TRUE(rows.open(QStringLiteral("select rowid, [值] from [n]")));
+        rows.sort_rows({{QStringLiteral("值"), descending}});
+        QStringList sorted;
+        for (int i = 0; i < rows.record_count(); ++i, rows.move_next()) {
+            sorted << rows.read_text(0);
+        }
+        EXPECT_EQ(sorted, expected) << (descending ? "descending" : "ascending");
+    }
+}
+
+// Rows far from their order are ranked by their distinct values: a whole number and a real of the
+// same value are one value there too, and their rows keep the order they were read in.
+TEST_F(records, equal_whole_numbers_and_reals_tie_also_in_rows_far_from_their_order) {
+    ASSERT_TRUE(db.execute(QStringLiteral("create table [m] ([值])")));
+    {
+        transaction all(db);
+        for (int i = 0; i < 600; ++i) {
+            const int value = (599 - i) % 6;
+            sql_value stored = i % 2 == 0 ? sql_value{qint64{value}}
+                                          : sql_value{real32{static_cast<float>(value)}};
+            if (i % 50 == 0) {
+                stored = nullptr;
+            }
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into [m] values (?)"), {stored}));
+        }
+        ASSERT_TRUE(all.commit());
+    }
+    for (const bool descending : {false, true}) {
+        const QStringList expected =
+            first_column(db, QStringLiteral("select rowid from [m] order by [值] %1, rowid asc")
+                                 .arg(descending ? QStringLiteral("desc") : QStringLiteral("asc")));
+        ASSERT_TRUE(rows.open(QStringLiteral("select rowid, [值] from [m]")));
         rows.sort_rows({{QStringLiteral("值"), descending}});
         QStringList sorted;
         for (int i = 0; i < rows.record_count(); ++i, rows.move_next()) {

@@ -316,16 +316,6 @@ TEST_F(zip_archive, writes_under_marked_part_file_names_that_alone_are_removed) 
              << "Data/FV-tlk";
     expected.sort();
     EXPECT_EQ(everything_under(folder.path()), expected);
-    EXPECT_EQ(QFileInfo(part_file_name(path(QStringLiteral("Beifei/2026-12-14-9.mdb")))).fileName(),
-              ".2026-12-14-9.mdb.fvpart");
-}
-
-TEST_F(zip_archive, pack_names_the_entry_as_asked) {
-    write_bytes(path(QStringLiteral(".copy.mdb.fvpart")), "the book");
-    ASSERT_EQ(pack_file(path(QStringLiteral(".copy.mdb.fvpart")), path(QStringLiteral("b.fv")),
-                        QStringLiteral("2026-12-14-9.mdb")),
-              1);
-    EXPECT_THAT(entry_names(path(QStringLiteral("b.fv"))), ElementsAre("2026-12-14-9.mdb"));
 }
 
 struct pack_failure {
