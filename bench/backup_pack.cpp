@@ -88,14 +88,6 @@ QString cached_book(const QString& cache, int rows, const table_names& tables) {
     return path;
 }
 
-void print_times(const char* what, const std::vector<double>& times) {
-    std::printf("%-34s best %9.1f ms   median %9.1f ms   (", what, best(times), median(times));
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        std::printf(i == 0 ? "%.1f" : " %.1f", times[i]);
-    }
-    std::printf(")\n");
-}
-
 // The median backup over the median pack of one book; 0 when a run failed.
 double run_book(const QString& cache, int rows) {
     const table_names tables = get_table_names_for_user(operator_name, table_mode::shared);

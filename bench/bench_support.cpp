@@ -33,6 +33,14 @@ double elapsed_ms(const std::function<void()>& work) {
     return taken.count();
 }
 
+void print_times(const char* what, const std::vector<double>& times) {
+    std::printf("%-34s best %9.1f ms   median %9.1f ms   (", what, best(times), median(times));
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        std::printf(i == 0 ? "%.1f" : " %.1f", times[i]);
+    }
+    std::printf(")\n");
+}
+
 double best(std::vector<double> times) {
     return *std::min_element(times.begin(), times.end());
 }

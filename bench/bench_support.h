@@ -52,6 +52,9 @@ private:
 
 double elapsed_ms(const std::function<void()>& work);
 double best(std::vector<double> times);
+
+// One line of measurements: what was timed, the best and the median time, then every time.
+void print_times(const char* what, const std::vector<double>& times);
 double median(std::vector<double> times);
 
 } // namespace fenvara::bench

@@ -320,14 +320,6 @@ double full_fill(app_context& ctx) {
     });
 }
 
-void print_times(const char* what, const std::vector<double>& times) {
-    std::printf("%-32s best %9.1f ms   median %9.1f ms   (", what, best(times), median(times));
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        std::printf(i == 0 ? "%.1f" : " %.1f", times[i]);
-    }
-    std::printf(")\n");
-}
-
 // One step of a drag: the window a few pixels wider or narrower, laid out and painted.
 double resize_step(main_window& window, int step) {
     const int width = main_window::design_width + 200 + (step % 2 == 0 ? 8 : 0);
@@ -496,8 +488,8 @@ int run_book(int rows, const QString& cache) {
         }
     }
     std::printf("resize steps (this year's view: %d rows)\n", year_rows);
-    std::printf("%-32s median %9.2f ms\n", "  in the default view", median(default_steps));
-    std::printf("%-32s median %9.2f ms\n", "  in this year's view", median(period_steps));
+    std::printf("%-34s median %9.2f ms\n", "  in the default view", median(default_steps));
+    std::printf("%-34s median %9.2f ms\n", "  in this year's view", median(period_steps));
 
     // The close box: how long until the question shows, then the exit's pack.
     ui.answer = box_answer::no;
