@@ -147,11 +147,7 @@ double run_book(const QString& cache, int rows) {
 } // namespace fenvara::bench
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    const auto app = fenvara::bench::start_application(argc, argv);
     const QStringList args = QApplication::arguments();
     QString cache = QDir::temp().filePath(QStringLiteral("fenvara-bench"));
     const qsizetype at = args.indexOf(QStringLiteral("--cache"));

@@ -343,11 +343,6 @@ int run() {
 } // namespace fenvara::bench
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Fenvara"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    const auto app = fenvara::bench::start_application(argc, argv);
     return fenvara::bench::run();
 }

@@ -25,6 +25,16 @@ QString bench_os_services::own_executable_path() const {
     return QCoreApplication::applicationFilePath();
 }
 
+std::unique_ptr<QApplication> start_application(int& argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    auto app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fenvara"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    return app;
+}
+
 double elapsed_ms(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();

@@ -6,9 +6,11 @@
 #include "platform/os_services.h"
 #include "platform/prompts.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace fenvara::bench {
@@ -49,6 +51,10 @@ public:
 private:
     QElapsedTimer m_started;
 };
+
+// The application of a benchmark: offscreen unless a platform is asked for, named as the program
+// (its settings and paths), and kept running when its last window closes.
+std::unique_ptr<QApplication> start_application(int& argc, char* argv[]);
 
 double elapsed_ms(const std::function<void()>& work);
 double best(std::vector<double> times);

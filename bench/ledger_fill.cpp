@@ -630,12 +630,7 @@ int run_all(const QString& cache) {
 } // namespace fenvara::bench
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Fenvara"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    const auto app = fenvara::bench::start_application(argc, argv);
     const QStringList args = QApplication::arguments();
     QString cache = QDir::temp().filePath(QStringLiteral("fenvara-bench"));
     const bool unordered = args.contains(QStringLiteral("--unordered"));

@@ -444,11 +444,7 @@ int run() {
 } // namespace fenvara::bench
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    const auto app = fenvara::bench::start_application(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--only") {
         return fenvara::bench::run_one(QByteArray(argv[2]).toInt());
     }

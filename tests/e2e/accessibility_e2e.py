@@ -570,6 +570,21 @@ def log_in_again(session, main, name, password):
     return main
 
 
+def add_user(session, main, user, password):
+    """The administrator adds an account in 用户设置 and sees it in the list; returns the still
+    open window."""
+    open_menu(session, main, "系统设置", "用户设置")
+    accounts = session.window("dialog", "用户设置")
+    session.type_text(session.find("text", "用户名", within=accounts), user)
+    session.type_text(session.find("password text", "密码", within=accounts), password)
+    session.click(session.find("push button", "添加用户", within=accounts))
+    session.acknowledge("用户添加成功！")
+    users = session.find("tree", "用户", within=accounts)
+    session.wait_for_rows(users, f"'{user}' in the list of users",
+                          lambda rows: any(row[0] == user for row in rows))
+    return accounts
+
+
 def amount(text):
     """A number as a grid shows it ("974.5", "974.50"), for comparing amounts."""
     return round(float(text), 2) if text.strip() else None
@@ -693,15 +708,7 @@ def a_new_user_keeps_a_book(session):
     main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
 
     # The administrator adds the account and sees it in the list.
-    open_menu(session, main, "系统设置", "用户设置")
-    accounts = session.window("dialog", "用户设置")
-    session.type_text(session.find("text", "用户名", within=accounts), user)
-    session.type_text(session.find("password text", "密码", within=accounts), password)
-    session.click(session.find("push button", "添加用户", within=accounts))
-    session.acknowledge("用户添加成功！")
-    users = session.find("tree", "用户", within=accounts)
-    session.wait_for_rows(users, f"'{user}' in the list of users",
-                          lambda rows: any(row[0] == user for row in rows))
+    accounts = add_user(session, main, user, password)
     # The boxes keep their texts: the same name again is refused.
     session.click(session.find("push button", "添加用户", within=accounts))
     session.acknowledge("数据库内已包含你要添加的用户名！")
@@ -953,12 +960,7 @@ def amounts_set_through_the_bridge_are_refused(session):
     batch income of 1e39 are refused, and nothing reaches the book."""
     user, password = "周明", "abc123"
     main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
-    open_menu(session, main, "系统设置", "用户设置")
-    accounts = session.window("dialog", "用户设置")
-    session.type_text(session.find("text", "用户名", within=accounts), user)
-    session.type_text(session.find("password text", "密码", within=accounts), password)
-    session.click(session.find("push button", "添加用户", within=accounts))
-    session.acknowledge("用户添加成功！")
+    accounts = add_user(session, main, user, password)
     session.click(session.find("push button", "返回", within=accounts))
     session.wait_gone(accounts, "the user accounts window")
     main = log_in_again(session, main, user, password)
@@ -1003,16 +1005,9 @@ def one_book_per_name_whatever_the_letter_case(session):
     """In per-user table mode every user's tables carry the name, and the database takes table
     names in any letter case for one: the administrator cannot add Bob beside bob."""
     main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
-    open_menu(session, main, "系统设置", "用户设置")
-    accounts = session.window("dialog", "用户设置")
+    accounts = add_user(session, main, "bob", "pw1")
     name = session.find("text", "用户名", within=accounts)
-    session.type_text(name, "bob")
-    session.type_text(session.find("password text", "密码", within=accounts), "pw1")
-    session.click(session.find("push button", "添加用户", within=accounts))
-    session.acknowledge("用户添加成功！")
     users = session.find("tree", "用户", within=accounts)
-    session.wait_for_rows(users, "'bob' in the list of users",
-                          lambda rows: any(row[0] == "bob" for row in rows))
     session.click_until(name, "the focus in the name box",
                         lambda: session._has(name, session.at.STATE_FOCUSED))
     session.key(0xff57)  # End
