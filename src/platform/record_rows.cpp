@@ -127,14 +127,41 @@ void record_rows::append_utf8(const char* text, qsizetype bytes) {
     // A UTF-8 text never has more UTF-16 units than bytes.
     char16_t* const start = text_room(bytes);
     qsizetype used = 0;
-    // Dates, card numbers and amounts are plain ASCII: widened in place, byte by byte.
-    while (used < bytes && static_cast<unsigned char>(text[used]) < 0x80) {
-        start[used] = static_cast<char16_t>(text[used]);
-        ++used;
+    // Dates, card numbers and amounts are plain ASCII, Chinese names and notes well-formed
+    // sequences of two or three bytes: both are decoded here, a unit at a time. Anything else (a
+    // character beyond the first plane, a malformed sequence) goes to the decoder from there on,
+    // which knows every case.
+    const auto* const bytes_in = reinterpret_cast<const unsigned char*>(text);
+    const auto continues = [](unsigned char byte) {
+        return (byte & 0xC0) == 0x80;
+    };
+    qsizetype read = 0;
+    while (read < bytes) {
+        const unsigned char lead = bytes_in[read];
+        if (lead < 0x80) {
+            start[used++] = lead;
+            ++read;
+        } else if (lead >= 0xC2 && lead < 0xE0 && read + 1 < bytes &&
+                   continues(bytes_in[read + 1])) {
+            start[used++] =
+                static_cast<char16_t>(((lead & 0x1F) << 6) | (bytes_in[read + 1] & 0x3F));
+            read += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && read + 2 < bytes &&
+                   continues(bytes_in[read + 1]) && continues(bytes_in[read + 2]) &&
+                   // Neither an overlong form nor a lone surrogate.
+                   (lead != 0xE0 || bytes_in[read + 1] >= 0xA0) &&
+                   (lead != 0xED || bytes_in[read + 1] < 0xA0)) {
+            start[used++] =
+                static_cast<char16_t>(((lead & 0x0F) << 12) | ((bytes_in[read + 1] & 0x3F) << 6) |
+                                      (bytes_in[read + 2] & 0x3F));
+            read += 3;
+        } else {
+            break;
+        }
     }
-    if (used < bytes) {
+    if (read < bytes) {
         const QChar* const end = m_decoder.appendToBuffer(
-            reinterpret_cast<QChar*>(start + used), QByteArrayView(text + used, bytes - used));
+            reinterpret_cast<QChar*>(start + used), QByteArrayView(text + read, bytes - read));
         used = end - reinterpret_cast<const QChar*>(start);
     }
     m_text_end += used;

@@ -98,7 +98,8 @@ private:
     int m_field_count = 0;
     int m_row_count = 0;
     // A U+FEFF at the start of what the decoder is given is a character of the text, never a byte
-    // order mark to drop: the decoder sees each text from its first character that is not ASCII.
+    // order mark to drop: the decoder sees a text only from the first character that the quick
+    // path of append_utf8 leaves to it.
     QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                          QStringConverter::Flag::ConvertInitialBom};
     std::vector<std::unique_ptr<cell[]>> m_cell_blocks;

@@ -795,7 +795,13 @@ TEST_F(records, texts_that_are_no_valid_utf8_read_with_replacement_characters) {
     const QByteArray filler = QByteArray("a").repeated(5000);
     for (const QByteArray& bytes :
          {filler + "\x80", filler + "\xE4\xB8", QByteArray("\xFF\xFE"),
-          QByteArray("\xE4\xB8\xAD\xF0\x9D"), QByteArray("\xED\xA0\x80")}) {
+          QByteArray("\xE4\xB8\xAD\xF0\x9D"), QByteArray("\xED\xA0\x80"),
+          // Well-formed two- and three-byte characters at the edges of their ranges, beside ones
+          // that only look alike: overlong forms, a lone continuation, a cut-off sequence.
+          QByteArray("\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"),
+          QByteArray("\xC0\x80\xC1\xBF\xE0\x80\x80\xE0\x9F\xBF"),
+          QByteArray("\xE4\xB8\xAD\x80\xE6\x96\x87\xC3"),
+          QByteArray("a\xE4\xB8\xAD\xC3\xA9\xF0\x9F\x98\x80\xE6\x96\x87" "b")}) {
         ASSERT_TRUE(rows.open(QStringLiteral("select cast(x'%1' as text) as [文]")
                                   .arg(QString::fromLatin1(bytes.toHex()))));
         ASSERT_EQ(rows.record_count(), 1);
