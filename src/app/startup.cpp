@@ -11,6 +11,8 @@
 #include "platform/zip_archive.h"
 #include "users/login_window.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace fenvara {
@@ -61,6 +63,17 @@ bool working_database_stays_inside_run_folder(const app_context& ctx) {
            (real == run_folder || real.startsWith(run_folder + QLatin1Char('/')));
 }
 
+// The restore folder holds only what a restore unpacked, removed when its window closes; a run
+// ended while the window was open leaves the whole database of a backup there.
+void remove_unpacked_backups(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.mdb"), QStringLiteral("*.mdb-journal")},
+                       QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile::remove(dir.filePath(name));
+    }
+}
+
 // Each interrupted pack, unpack or backup leaves a part file, as large as the book, in the folder
 // it wrote to: beside the archive (and beside the file a linked archive points to), in the
 // working folder, the backup folder and the restore folder. Only files that carry the program's
@@ -77,7 +90,9 @@ void remove_leftover_part_files(const app_context& ctx) {
     remove_part_files(resolve_path(ctx.run_folder, program_files::working_folder));
     if (const auto backups = find_folder(ctx.run_folder, program_files::backup_folder)) {
         remove_part_files(*backups);
-        remove_part_files(resolve_path(ctx.run_folder, program_files::restore_folder));
+        const QString restore_folder = resolve_path(ctx.run_folder, program_files::restore_folder);
+        remove_part_files(restore_folder);
+        remove_unpacked_backups(restore_folder);
     }
 }
 

@@ -86,8 +86,13 @@ void cash_initial_window::increase_cash_balance() {
     // before anything is written.
     std::vector<std::pair<qint64, qint64>> raised;
     record_set& rows = m_ctx.记录集1;
-    rows.open(QStringLiteral("select [编号],[结余] from %1 where [操作员]=?").arg(cash),
-              {operator_name});
+    // A cash table that cannot be read would look like an operator without a cash row, and a
+    // second row would be written beside the first.
+    if (!rows.open(QStringLiteral("select [编号],[结余] from %1 where [操作员]=?").arg(cash),
+                   {operator_name})) {
+        ui.message_box(QStringLiteral("增加失败"));
+        return;
+    }
     rows.move_first();
     for (int i = 0; i < rows.record_count(); ++i) {
         const std::optional<qint64> balance =

@@ -373,7 +373,7 @@ void show_position(const merge_display& display, qint64 position) {
 
 } // namespace
 
-void merge_backup_table(app_context& ctx, const merge_display& display, const QString& restore_user,
+bool merge_backup_table(app_context& ctx, const merge_display& display, const QString& restore_user,
                         const QString& backup_table, backup_table_kind kind) {
     const kind_rules& rules = rules_of(kind);
     const bool per_user = ctx.login.tables_mode == table_mode::per_user;
@@ -382,7 +382,7 @@ void merge_backup_table(app_context& ctx, const merge_display& display, const QS
     if (per_user && kind != backup_table_kind::users) {
         const QString owner = table_owner(backup_table, kind);
         if (!owner.isEmpty() && owner.compare(restore_user, Qt::CaseInsensitive) != 0) {
-            return;
+            return true;
         }
     }
     const QString source_table =
@@ -396,14 +396,14 @@ void merge_backup_table(app_context& ctx, const merge_display& display, const QS
     if (!source_count.open(
             QStringLiteral("SELECT count(*) AS [数量] FROM msysobjects WHERE name=?"),
             {source_table})) {
-        return;
+        return false;
     }
     source_count.move_first();
     const qint64 tables = source_count.read_int(QStringLiteral("数量"));
     source_count.close();
     if (tables == 0) {
         ctx.ui.message_box(rules.missing_source_message);
-        return;
+        return true;
     }
 
     if (display.status != nullptr) {
@@ -431,11 +431,12 @@ void merge_backup_table(app_context& ctx, const merge_display& display, const QS
         insert.prepare(db, insert_statement(kind, target_table));
     }
     row_cursor source;
-    // A source that cannot be read counts as one without rows.
-    source.open(ctx.数据库连接2,
-                QStringLiteral("select * from %1").arg(quote_identifier(source_table)) +
-                    operator_filter(filtered),
-                filter_values(filtered, restore_user));
+    // A source that cannot be read, or stops being readable midway, fails the whole table.
+    const bool opened =
+        source.open(ctx.数据库连接2,
+                    QStringLiteral("select * from %1").arg(quote_identifier(source_table)) +
+                        operator_filter(filtered),
+                    filter_values(filtered, restore_user));
     const field_positions source_fields = positions_of(source, rules);
     bool ended = false;
     for (qint64 i = 0; i < rows; ++i) {
@@ -468,14 +469,25 @@ void merge_backup_table(app_context& ctx, const merge_display& display, const QS
             } else {
                 insert.run(insert_values(kind, written_operator, row));
             }
+            // Names that differ only in letter case or blanks are one user: a second of them
+            // later in the backup finds the first one written.
+            if (kind == backup_table_kind::users) {
+                held[key_of(kind, row)] = 1;
+            }
         }
         ++position;
     }
+    const bool read_whole = (opened || rows == 0) && !source.failed();
     source.close();
-    if (!ended) {
-        whole_table.commit();
-        show_position(display, position);
+    if (ended) {
+        return true;
     }
+    if (!read_whole || !whole_table.commit()) {
+        whole_table.rollback();
+        return false;
+    }
+    show_position(display, position);
+    return true;
 }
 
 } // namespace fenvara

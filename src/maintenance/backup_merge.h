@@ -28,7 +28,9 @@ struct merge_display {
 // the tray meanwhile rolls it back (the exit does), and the merge stops there. Reads the backup
 // through the second connection (open on the unpacked backup), one row at a time, and writes the
 // working database through the shared connection.
-void merge_backup_table(app_context& ctx, const merge_display& display, const QString& restore_user,
+// False when the table could not be merged whole (its backup rows could not all be read, or the
+// working database refused the commit): then nothing of it was written.
+bool merge_backup_table(app_context& ctx, const merge_display& display, const QString& restore_user,
                         const QString& backup_table, backup_table_kind kind);
 
 } // namespace fenvara

@@ -148,6 +148,7 @@ void restore_window::restore_selected_tables() {
     users.move_first();
     const int passes = m_ctx.login.tables_mode == table_mode::per_user ? users.record_count() : 1;
     const merge_display display{透明标签_恢复表名称, 进度条1};
+    QStringList failed_tables;
     for (int pass = 0; pass < passes && !m_ctx.ui.program_ended(); ++pass) {
         const QString restore_user = remove_all_spaces(users.read_text(QStringLiteral("用户名")));
         // The ticks are read as each item is reached, so a tick changed meanwhile counts.
@@ -159,8 +160,10 @@ void restore_window::restore_selected_tables() {
             const QString backup_table = item->text();
             const std::optional<backup_table_kind> kind = classify_backup_table(backup_table);
             QCoreApplication::processEvents();
-            if (kind && !m_ctx.ui.program_ended()) {
-                merge_backup_table(m_ctx, display, restore_user, backup_table, *kind);
+            if (kind && !m_ctx.ui.program_ended() &&
+                !merge_backup_table(m_ctx, display, restore_user, backup_table, *kind) &&
+                !failed_tables.contains(backup_table)) {
+                failed_tables << backup_table;
             }
         }
         users.move_next();
@@ -175,8 +178,13 @@ void restore_window::restore_selected_tables() {
     }
     const qint64 elapsed = m_ctx.os.milliseconds() - start;
     m_tag = restored;
-    m_ctx.ui.message_box(QStringLiteral("已成功恢复数据！共用 ") + QString::number(elapsed) +
-                         QStringLiteral(" 毫秒"));
+    if (!failed_tables.isEmpty()) {
+        m_ctx.ui.message_box(QStringLiteral("恢复数据失败！以下表没有改动：") +
+                             failed_tables.join(QStringLiteral("、")));
+    } else {
+        m_ctx.ui.message_box(QStringLiteral("已成功恢复数据！共用 ") + QString::number(elapsed) +
+                             QStringLiteral(" 毫秒"));
+    }
     // The ledger is refreshed once, by the opener once the window has gone: a second fill of a
     // large book would only repeat the first.
     destroy_window();

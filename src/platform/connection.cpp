@@ -230,7 +230,11 @@ transaction::~transaction() {
 void transaction::rollback() {
     if (m_active) {
         m_db.execute(QStringLiteral("ROLLBACK TO fenvara_unit"));
-        m_db.execute(QStringLiteral("RELEASE fenvara_unit"));
+        // The release can fail as the commit did (another reader holds the file): the unit is
+        // then ended whole, never left open on the connection.
+        if (!m_db.execute(QStringLiteral("RELEASE fenvara_unit"))) {
+            m_db.roll_back_open_units();
+        }
         m_active = false;
     }
 }

@@ -24,7 +24,7 @@ QString part_file_template(const QString& target) {
 
 bool is_part_file_name(const QString& file_name) {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.fvpart(-[A-Za-z0-9]{6})?(-journal)?$"));
+        QStringLiteral("^\\..+\\.fvpart-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
     return pattern.match(file_name).hasMatch();
 }
 

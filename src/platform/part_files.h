@@ -5,10 +5,11 @@
 namespace fenvara {
 
 // Files that the program writes under a name of its own before they are whole (a pack, an
-// unpack) carry one marker that no other program uses: hidden, named after the
-// file they become, ending in ".fvpart" or ".fvpart-" and six letters or digits (a database's
-// "-journal" beside one carries it too). Only such files are ever removed as leftovers, so a
-// person's own ".Tolvik.fv.backup" or a synced copy of another machine stays where it is.
+// unpack) carry one marker that no other program uses: hidden, named after the file they become,
+// ending in ".fvpart-" and six letters or digits (and, for an archive of more than 4 GiB, the
+// temporary file that libzip writes for it, that name plus "." and six more). Only such files are
+// ever removed as leftovers, so a person's own ".Tolvik.fv.backup" or a synced copy of another
+// machine stays where it is.
 
 // The pattern of a unique part file beside target, for QTemporaryFile.
 QString part_file_template(const QString& target);

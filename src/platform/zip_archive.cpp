@@ -182,6 +182,12 @@ std::optional<extracted_entry> extract_entry(zip_t* zip, std::size_t index, cons
         ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
     const bool stored = (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_STORE &&
                         stat.encryption_method == ZIP_EM_NONE;
+    // The size the archive gives is all an entry may write: neither libzip nor the inflater stops
+    // at it, so a small archive that claims a small entry could otherwise fill the disk.
+    if ((stat.valid & ZIP_STAT_SIZE) == 0 ||
+        (stored && ((stat.valid & ZIP_STAT_COMP_SIZE) == 0 || stat.comp_size != stat.size))) {
+        return std::nullopt;
+    }
     auto part = std::make_unique<QTemporaryFile>(part_file_template(target));
     entry_handle entry(zip_fopen_index(zip, index, stored ? ZIP_FL_COMPRESSED : 0));
     if (!entry || !part->open()) {
@@ -193,17 +199,20 @@ std::optional<extracted_entry> extract_entry(zip_t* zip, std::size_t index, cons
     zip_int64_t read = 0;
     while ((read = zip_fread(entry.get(), buffer.data(), buffer.size())) > 0) {
         const auto size = static_cast<std::size_t>(read);
+        total += size;
+        if (total > stat.size) {
+            return std::nullopt;
+        }
         if (stored) {
             checksum = libdeflate_crc32(checksum, buffer.data(), size);
-            total += size;
         }
         if (!write_all(part->handle(), buffer.data(), size)) {
             return std::nullopt;
         }
     }
     // A damaged entry reports its failure on the read or on the close (checksum).
-    if (read < 0 || zip_fclose(entry.release()) != 0 ||
-        (stored && (total != stat.size || checksum != stat.crc))) {
+    if (read < 0 || zip_fclose(entry.release()) != 0 || total != stat.size ||
+        (stored && checksum != stat.crc)) {
         return std::nullopt;
     }
     part->close();

@@ -1,6 +1,7 @@
 // The runs of the batch window: batch add, the find, batch delete and batch modify.
 
 #include "batch_window.h"
+#include "condition_messages.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/check_list.h"
@@ -132,18 +133,16 @@ bool batch_window::conditions_readable() {
     }
     switch (*box) {
     case batch_box::start_date:
-        refuse(m_ctx.ui, QStringLiteral("开始日期不是有效的日期！请按 YYYY-MM-DD 输入。"),
-               编辑框_开始日期);
+        refuse(m_ctx.ui, unreadable_start_date, 编辑框_开始日期);
         break;
     case batch_box::end_date:
-        refuse(m_ctx.ui, QStringLiteral("结束日期不是有效的日期！请按 YYYY-MM-DD 输入。"),
-               编辑框_结束日期);
+        refuse(m_ctx.ui, unreadable_end_date, 编辑框_结束日期);
         break;
     case batch_box::income:
-        refuse(m_ctx.ui, QStringLiteral("收入不是有效的金额！"), 编辑框_收入1);
+        refuse(m_ctx.ui, unreadable_income, 编辑框_收入1);
         break;
     case batch_box::expense:
-        refuse(m_ctx.ui, QStringLiteral("支出不是有效的金额！"), 编辑框_支出);
+        refuse(m_ctx.ui, unreadable_expense, 编辑框_支出);
         break;
     }
     return false;

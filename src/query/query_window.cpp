@@ -1,5 +1,6 @@
 #include "query_window.h"
 
+#include "condition_messages.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/combo_fillers.h"
@@ -351,9 +352,8 @@ query_conditions query_window::read_conditions() const {
 // for; the query is refused instead, naming the box. An amount box counts only where its layout
 // makes it a condition: both boxes in the range layout, the upper one in the equal layout.
 bool query_window::conditions_readable() {
-    std::vector<std::pair<QLineEdit*, QString>> boxes{
-        {编辑框_开始日期, QStringLiteral("开始日期不是有效的日期！请按 YYYY-MM-DD 输入。")},
-        {编辑框_结束日期, QStringLiteral("结束日期不是有效的日期！请按 YYYY-MM-DD 输入。")}};
+    std::vector<std::pair<QLineEdit*, QString>> boxes{{编辑框_开始日期, unreadable_start_date},
+                                                      {编辑框_结束日期, unreadable_end_date}};
     const auto add_amounts = [&](const amount_condition& condition, QLineEdit* lower,
                                  QLineEdit* upper, const QString& message) {
         if (condition.layout == amount_layout::range) {
@@ -364,10 +364,8 @@ bool query_window::conditions_readable() {
         }
     };
     const query_conditions conditions = read_conditions();
-    add_amounts(conditions.income, 编辑框_收入小值, 编辑框_收入大值,
-                QStringLiteral("收入不是有效的金额！"));
-    add_amounts(conditions.expense, 编辑框_支出小值, 编辑框_支出大值,
-                QStringLiteral("支出不是有效的金额！"));
+    add_amounts(conditions.income, 编辑框_收入小值, 编辑框_收入大值, unreadable_income);
+    add_amounts(conditions.expense, 编辑框_支出小值, 编辑框_支出大值, unreadable_expense);
     for (const auto& [box, message] : boxes) {
         const QString shown = box->text();
         const bool is_date = box == 编辑框_开始日期 || box == 编辑框_结束日期;

@@ -267,9 +267,11 @@ TEST(start_up, removes_the_part_files_that_interrupted_packs_and_unpacks_left) {
         leave_part_file(program.path(working_path)),
         leave_part_file(program.path(QStringLiteral("Beifei/2026-12-14-9.fv"))),
         leave_part_file(program.path(QStringLiteral("Beifei/fv-USE/2026-12-14-9.mdb"))),
-        // A backup killed while it copied: the copy and its journal.
-        program.path(QStringLiteral("Beifei/.2026-12-14-9.mdb.fvpart")),
-        program.path(QStringLiteral("Beifei/.2026-12-14-9.mdb.fvpart-journal"))};
+        // What libzip writes for an archive of more than 4 GiB.
+        program.path(QStringLiteral("Beifei/.2026-12-14-9.fv.fvpart-Ab12Cd.x9Y8z7")),
+        // A run ended while the restore window was open: the unpacked backup and its journal.
+        program.path(QStringLiteral("Beifei/fv-USE/2026-12-14-9.mdb")),
+        program.path(QStringLiteral("Beifei/fv-USE/2026-12-14-9.MDB-journal"))};
     // Files of the user's own stay, also hidden ones named like the book.
     const QStringList others{program.path(QStringLiteral("Data/.Tolvik.fv.old")),
                              program.path(QStringLiteral("Data/.Tolvik.fv.backup")),

@@ -3,6 +3,8 @@
 
 #include "banks/cash_initial_window.h"
 #include "core/ledger_view.h"
+#include "platform/connection.h"
+#include "platform/settings.h"
 #include "support/accessibility.h"
 #include "support/book_fixture.h"
 #include "support/menu_items.h"
@@ -238,6 +240,25 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"the_cash_update_refused",
                      refusing_trigger(QStringLiteral("现金表"), QStringLiteral("update"))}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cash table that cannot be read (another program holds the file) is no operator without a cash
+// row: nothing is written, and no second row appears.
+TEST_F(cash_initial_test, a_cash_table_that_cannot_be_read_changes_nothing) {
+    start_as(ann);
+    connection other;
+    ASSERT_TRUE(other.open(program.ctx().working_database_path, settings::default_password));
+    work([&](cash_form& form) {
+        type_text(form.amount(), QStringLiteral("100"));
+        ASSERT_TRUE(other.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        program.ui.expect_message(QStringLiteral("增加失败"));
+        form.click("按钮_增加");
+        ASSERT_TRUE(other.execute(QStringLiteral("ROLLBACK")));
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(program.query(QStringLiteral("select [结余] from [现金表] where [操作员]='ann'")),
+              (std::vector<QStringList>{{"50"}}));
+    EXPECT_THAT(log_rows(), IsEmpty());
+}
 
 TEST_F(cash_initial_test, an_operator_without_a_cash_row_gets_one) {
     start_as(ann);

@@ -181,7 +181,9 @@ std::vector<merge_case> shared_mode_cases() {
           {QStringLiteral("系统 管理员"), QStringLiteral("x")},
           // Another letter case is the same user: a second one would share ann's tables.
           {QStringLiteral(" ANN "), QStringLiteral("y")},
-          {QStringLiteral(" dan "), QStringLiteral(" hash ")}},
+          {QStringLiteral(" dan "), QStringLiteral(" hash ")},
+          // New to the book in two letter cases: only the first is added.
+          {QStringLiteral("DAN"), QStringLiteral("z")}},
          {},
          {}}, // checked apart: the user table holds hashes made at start-up
         {"categories_are_trimmed",
@@ -291,6 +293,33 @@ TEST_F(merge_fixture, a_table_the_backup_lacks_is_reported_and_skipped) {
 
 // Amounts written as the exact double of their cents differ in the cents even where their 32-bit
 // forms are one value: read as 32-bit reals, the backup's row would count as present and be lost.
+// A table the working database cannot take whole is not taken at all, and the merge says so: here
+// another reader holds the file, so the commit cannot land.
+TEST_F(merge_fixture, a_table_that_cannot_be_committed_is_left_as_it_was_and_reported) {
+    start(table_mode::shared, {QStringLiteral("收支表")});
+    const QString row =
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[说明],[收入],[支出],[操作员]) "
+                       "values ('2026-01-01','现金消费','%1',1,0,'ann')");
+    ASSERT_TRUE(program.ctx().数据库连接2.execute(row.arg(QStringLiteral("from the backup"))));
+    const auto before = program.query(QStringLiteral("select * from [收支表]"));
+    connection reader;
+    ASSERT_TRUE(reader.open(program.ctx().working_database_path, settings::default_password));
+    {
+        const read_transaction held(reader);
+        ASSERT_TRUE(held.started());
+        EXPECT_FALSE(merge_backup_table(program.ctx(), {&status, &progress}, ann,
+                                        QStringLiteral("收支表"), backup_table_kind::ledger));
+    }
+    EXPECT_EQ(program.query(QStringLiteral("select * from [收支表]")), before);
+    // Nothing of the unit is left open: the connection writes again.
+    EXPECT_TRUE(program.execute(row.arg(QStringLiteral("later"))));
+    EXPECT_TRUE(merge_backup_table(program.ctx(), {&status, &progress}, ann,
+                                   QStringLiteral("收支表"), backup_table_kind::ledger));
+    EXPECT_EQ(program.query(QStringLiteral(
+                  "select count(*) from [收支表] where [说明]='from the backup'"))[0][0],
+              "1");
+}
+
 TEST_F(merge_fixture, amounts_compare_in_cents_beyond_the_precision_of_a_32_bit_real) {
     start(table_mode::shared, {QStringLiteral("收支表")});
     program.execute(QStringLiteral("delete from [收支表]"));

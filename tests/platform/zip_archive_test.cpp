@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdint>
 #include <gmock/gmock.h>
@@ -303,9 +304,10 @@ TEST_F(zip_archive, writes_under_marked_part_file_names_that_alone_are_removed) 
     const QStringList kept{"Data/FV-tlk/Tolvik.mdb",       "Data/.Tolvik.fv.backup",
                            "Data/.Tolvik.mdb.synced",      "Data/.Tolvik.fv.abcdef",
                            "Data/Tolvik.fv.fvpart-abcdef", "Data/.Tolvik.fv.fvpart-abcdefg",
-                           "Data/.Tolvik.fv.fvpart-abc",   "Data/.Tolvik.fv.fvpart.old"};
-    const QStringList removed{"Data/.Tolvik.fv.fvpart-XyZ123", "Data/.2026-12-14-9.mdb.fvpart",
-                              "Data/.2026-12-14-9.mdb.fvpart-journal",
+                           "Data/.Tolvik.fv.fvpart-abc",   "Data/.Tolvik.fv.fvpart.old",
+                           "Data/.Tolvik.fv.fvpart"};
+    const QStringList removed{"Data/.Tolvik.fv.fvpart-XyZ123",
+                              "Data/.Tolvik.fv.fvpart-XyZ123.a1B2c3",
                               "Data/.备份 一月.mdb.fvpart-a1B2c3"};
     for (const QString& name : kept + removed) {
         write_bytes(path(name), "x");
@@ -571,6 +573,29 @@ INSTANTIATE_TEST_SUITE_P(
                             nullptr,
                             nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An archive that claims a small entry for one that inflates to far more: the unpack stops at the
+// claimed size instead of filling the disk, and keeps nothing of it.
+TEST_F(zip_archive, an_entry_larger_than_its_archive_claims_is_refused_while_it_is_read) {
+    const QString archive = path(QStringLiteral("bomb.fv"));
+    write_archive(archive, {{"x.mdb", QByteArray(8 << 20, '\0')}}, ZIP_CM_DEFLATE);
+    QByteArray bytes = file_bytes(archive);
+    // The uncompressed size, in the local header and in the central directory, made the largest
+    // whole number of pages that the compressed size still lets pass as a database.
+    const auto compressed = qFromLittleEndian<quint32>(bytes.constData() + 18);
+    const quint32 claimed = (2 * compressed) / 512 * 512;
+    ASSERT_GE(claimed, 512u);
+    qToLittleEndian(claimed, bytes.data() + 22);
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    qToLittleEndian(claimed, bytes.data() + central + 24);
+    write_bytes(archive, bytes);
+
+    EXPECT_EQ(unpack_database_entry(archive, path(QStringLiteral("fv-USE"))), QString());
+    EXPECT_EQ(unpack_archive(archive, path(QStringLiteral("Data"))), 0);
+    EXPECT_TRUE(everything_under(path(QStringLiteral("fv-USE"))).isEmpty());
+    EXPECT_TRUE(everything_under(path(QStringLiteral("Data"))).isEmpty());
+}
 
 TEST(may_hold_database, only_whole_pages_that_fit_on_the_disk_and_do_not_compress) {
     struct size_case {
