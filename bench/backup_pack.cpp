@@ -97,10 +97,8 @@ double run_book(const QString& cache, int rows) {
         std::fprintf(stderr, "no book of %d rows\n", rows);
         return 0.0;
     }
-    QDir(run_folder.path()).mkpath(QStringLiteral("Data/FV-tlk"));
-    const QString database = run_folder.filePath(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
-    if (!QFile::copy(source, database)) {
-        std::fprintf(stderr, "cannot copy the book\n");
+    const QString database = copy_book_into(run_folder.path(), source);
+    if (database.isEmpty()) {
         return 0.0;
     }
     std::printf("\n== book of %d rows, file %.0f KiB, in %s\n", rows,
@@ -148,12 +146,7 @@ double run_book(const QString& cache, int rows) {
 
 int main(int argc, char* argv[]) {
     const auto app = fenvara::bench::start_application(argc, argv);
-    const QStringList args = QApplication::arguments();
-    QString cache = QDir::temp().filePath(QStringLiteral("fenvara-bench"));
-    const qsizetype at = args.indexOf(QStringLiteral("--cache"));
-    if (at > 0 && at + 1 < args.size()) {
-        cache = args[at + 1];
-    }
+    const QString cache = fenvara::bench::cache_folder(QApplication::arguments());
     const double small = fenvara::bench::run_book(cache, 100'000);
     const double large = fenvara::bench::run_book(cache, 1'000'000);
     if (small <= 0.0 || large <= 0.0) {

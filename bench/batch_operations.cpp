@@ -312,8 +312,7 @@ int run() {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    QDir(run_folder.path()).mkpath(QStringLiteral("Data/FV-tlk"));
-    const QString database = run_folder.filePath(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
+    const QString database = working_database_in(run_folder.path());
     const table_names tables = get_table_names_for_user(operator_name, table_mode::shared);
     std::printf("Batch operations benchmark: a book of %d rows for one operator, on %s\n",
                 book_rows, qPrintable(database));

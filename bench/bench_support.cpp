@@ -1,6 +1,8 @@
 #include "bench_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,28 @@ std::unique_ptr<QApplication> start_application(int& argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Fenvara"));
     QApplication::setQuitOnLastWindowClosed(false);
     return app;
+}
+
+QString working_database_in(const QString& run_folder) {
+    if (!QDir(run_folder).mkpath(QStringLiteral("Data/FV-tlk"))) {
+        return {};
+    }
+    return QDir(run_folder).filePath(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
+}
+
+QString copy_book_into(const QString& run_folder, const QString& book) {
+    const QString database = working_database_in(run_folder);
+    if (database.isEmpty() || !QFile::copy(book, database)) {
+        std::fprintf(stderr, "cannot copy the book\n");
+        return {};
+    }
+    return database;
+}
+
+QString cache_folder(const QStringList& args) {
+    const qsizetype at = args.indexOf(QStringLiteral("--cache"));
+    return at > 0 && at + 1 < args.size() ? args[at + 1]
+                                          : QDir::temp().filePath(QStringLiteral("fenvara-bench"));
 }
 
 double elapsed_ms(const std::function<void()>& work) {

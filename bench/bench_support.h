@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -55,6 +57,16 @@ private:
 // The application of a benchmark: offscreen unless a platform is asked for, named as the program
 // (its settings and paths), and kept running when its last window closes.
 std::unique_ptr<QApplication> start_application(int& argc, char* argv[]);
+
+// The working database's place in a run folder, its folder made; "" when it cannot be made.
+QString working_database_in(const QString& run_folder);
+
+// A cached book copied into a run folder as its working database; its path, or "" (said on the
+// error stream) when the copy failed.
+QString copy_book_into(const QString& run_folder, const QString& book);
+
+// The cache folder of generated books: `--cache DIR`, else fenvara-bench in the temporary folder.
+QString cache_folder(const QStringList& args);
 
 double elapsed_ms(const std::function<void()>& work);
 double best(std::vector<double> times);

@@ -369,10 +369,8 @@ int run_book(int rows, const QString& cache) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    QDir(run_folder.path()).mkpath(QStringLiteral("Data/FV-tlk"));
-    const QString database = run_folder.filePath(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
-    if (!QFile::copy(source, database)) {
-        std::fprintf(stderr, "cannot copy the book\n");
+    const QString database = copy_book_into(run_folder.path(), source);
+    if (database.isEmpty()) {
         return 1;
     }
     const double file_kib = static_cast<double>(QFileInfo(database).size()) / 1024.0;
@@ -556,10 +554,8 @@ int run_unordered_book(int rows, const QString& cache) {
     if (source.isEmpty() || !run_folder.isValid()) {
         return 1;
     }
-    QDir(run_folder.path()).mkpath(QStringLiteral("Data/FV-tlk"));
-    const QString database = run_folder.filePath(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
-    if (!QFile::copy(source, database)) {
-        std::fprintf(stderr, "cannot copy the book\n");
+    const QString database = copy_book_into(run_folder.path(), source);
+    if (database.isEmpty()) {
         return 1;
     }
     std::printf("\n== book of %d rows written in shuffled date order\n", rows);
@@ -632,14 +628,12 @@ int run_all(const QString& cache) {
 int main(int argc, char* argv[]) {
     const auto app = fenvara::bench::start_application(argc, argv);
     const QStringList args = QApplication::arguments();
-    QString cache = QDir::temp().filePath(QStringLiteral("fenvara-bench"));
+    const QString cache = fenvara::bench::cache_folder(args);
     const bool unordered = args.contains(QStringLiteral("--unordered"));
     int rows = 0;
     for (qsizetype i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QStringLiteral("--rows")) {
             rows = args[i + 1].toInt();
-        } else if (args[i] == QStringLiteral("--cache")) {
-            cache = args[i + 1];
         }
     }
     if (rows <= 0) {
