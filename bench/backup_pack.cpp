@@ -71,21 +71,9 @@ bool make_book(const QString& path, const table_names& tables, int rows) {
 }
 
 QString cached_book(const QString& cache, int rows, const table_names& tables) {
-    const QString path =
-        QDir(cache).filePath(QStringLiteral("backup-%1-v%2.mdb").arg(rows).arg(book_version));
-    if (QFileInfo::exists(path)) {
-        return path;
-    }
-    QDir().mkpath(cache);
-    std::printf("writing a book of %d rows into %s ...\n", rows, qPrintable(path));
-    std::fflush(stdout);
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!make_book(part, tables, rows) || !QFile::rename(part, path)) {
-        QFile::remove(part);
-        return {};
-    }
-    return path;
+    return cached_book_file(
+        QDir(cache).filePath(QStringLiteral("backup-%1-v%2.mdb").arg(rows).arg(book_version)),
+        [&](const QString& part) { return make_book(part, tables, rows); });
 }
 
 // The median backup over the median pack of one book; 0 when a run failed.

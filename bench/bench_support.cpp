@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +52,25 @@ QString copy_book_into(const QString& run_folder, const QString& book) {
         return {};
     }
     return database;
+}
+
+QString cached_book_file(const QString& path,
+                         const std::function<bool(const QString& part)>& make) {
+    if (QFileInfo::exists(path)) {
+        return path;
+    }
+    QDir().mkpath(QFileInfo(path).path());
+    std::printf("writing a book into %s ...\n", qPrintable(path));
+    std::fflush(stdout);
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    const double ms = elapsed_ms([&] {
+        if (!make(part) || !QFile::rename(part, path)) {
+            QFile::remove(part);
+        }
+    });
+    std::printf("book written in %.1f s\n", ms / 1000.0);
+    return QFileInfo::exists(path) ? path : QString();
 }
 
 QString cache_folder(const QStringList& args) {

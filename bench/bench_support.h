@@ -65,6 +65,10 @@ QString working_database_in(const QString& run_folder);
 // error stream) when the copy failed.
 QString copy_book_into(const QString& run_folder, const QString& book);
 
+// A generated book kept at path: made once by make (given a part file beside path, renamed into
+// place only when whole), then found there. "" when it could not be made.
+QString cached_book_file(const QString& path, const std::function<bool(const QString& part)>& make);
+
 // The cache folder of generated books: `--cache DIR`, else fenvara-bench in the temporary folder.
 QString cache_folder(const QStringList& args);
 

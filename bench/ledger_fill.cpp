@@ -241,27 +241,15 @@ QString cached_book(const QString& cache, int rows, const table_names& tables,
                                  .arg(rows)
                                  .arg(shuffled ? QStringLiteral("-shuffled") : QString())
                                  .arg(book_version));
-    if (QFileInfo::exists(path)) {
-        return path;
-    }
-    QDir().mkpath(cache);
-    std::printf("writing a book of %d rows into %s ...\n", rows, qPrintable(path));
-    std::fflush(stdout);
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    console_prompts ui;
-    bench_os_services os;
-    settings config;
-    config.mode = table_mode::shared;
-    QTemporaryDir run_folder;
-    app_context ctx(run_folder.path(), config, os, ui);
-    const double ms = elapsed_ms([&] {
-        if (!make_book(ctx, part, tables, rows, shuffled) || !QFile::rename(part, path)) {
-            QFile::remove(part);
-        }
+    return cached_book_file(path, [&](const QString& part) {
+        console_prompts ui;
+        bench_os_services os;
+        settings config;
+        config.mode = table_mode::shared;
+        QTemporaryDir run_folder;
+        app_context ctx(run_folder.path(), config, os, ui);
+        return make_book(ctx, part, tables, rows, shuffled);
     });
-    std::printf("book written in %.1f s\n", ms / 1000.0);
-    return QFileInfo::exists(path) ? path : QString();
 }
 
 // Every row of a query read once by the database alone, each value by its own type.
