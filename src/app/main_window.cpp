@@ -24,6 +24,7 @@
 #include "users/user_accounts_window.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -188,6 +189,14 @@ void main_window::show_tray_icon() {
 
 void main_window::remove_tray_icon() {
     托盘图标->hide();
+}
+
+void main_window::close_task_windows() {
+    // The windows that stay open beside the main window are all owned by it; the modal ones
+    // without an owner cannot be open while the menu is used.
+    for (QDialog* window : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        window->close();
+    }
 }
 
 void main_window::hide_main_window_to_tray() {

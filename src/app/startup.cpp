@@ -115,6 +115,12 @@ void start_application(app_context& ctx) {
                          QString());
         return;
     }
+    if (!ctx.config.unknown_mode.isEmpty()) {
+        end_with_message(ctx, QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“") +
+                                  ctx.config.unknown_mode +
+                                  QStringLiteral("”无效，只能是 shared 或 per-user。"));
+        return;
+    }
     ctx.file_dialog_folder = resolve_path(ctx.run_folder, program_files::backup_folder);
     ctx.login.start_time_text = ctx.os.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 

@@ -33,7 +33,7 @@ constexpr std::array<toolbar_button, 6> buttons{{
 
 void add_entry(app_context& ctx, QWidget& owner) {
     if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不可以添加记录！"));
+        ctx.ui.message_box(administrator_may_not_add);
         return;
     }
     ctx.login.mode = grid_mode::add;
@@ -42,7 +42,7 @@ void add_entry(app_context& ctx, QWidget& owner) {
 
 void modify_entry(app_context& ctx, QWidget& owner) {
     if (is_administrator(ctx.login)) {
-        ctx.ui.message_box(QStringLiteral("【系统管理员】不可以修改记录！"));
+        ctx.ui.message_box(administrator_may_not_modify);
         return;
     }
     const ledger_grid& grid = *ctx.grid;

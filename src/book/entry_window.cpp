@@ -11,6 +11,7 @@
 #include "core/ledger_view.h"
 #include "platform/number_text.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -35,6 +36,18 @@ entry_window::entry_window(app_context& ctx, QWidget* owner) : QDialog(owner), m
 
 entry_window::~entry_window() {
     mark_entry_window_closed();
+}
+
+void entry_window::done(int result) {
+    mark_entry_window_closed();
+    QDialog::done(result);
+}
+
+void entry_window::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (event->isAccepted()) {
+        mark_entry_window_closed();
+    }
 }
 
 void entry_window::build_controls() {
@@ -139,15 +152,6 @@ void entry_window::build_controls() {
 void entry_window::connect_handlers() {
     connect(组合框_消费方式, &QComboBox::activated, this, [this] { apply_entry_payment_kind(); });
     connect(日期框_日期, &QDateEdit::dateChanged, this, [this] { set_entry_date(); });
-    // The picker holds the entry's own date, however that date was written (a row loaded, the
-    // window set up again): a picker left on an older date would ignore that day when picked.
-    connect(编辑框_日期, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        if (date.isValid()) {
-            const QSignalBlocker quiet(日期框_日期);
-            日期框_日期->setDate(date);
-        }
-    });
     connect(编辑框_收入, &QLineEdit::textChanged, this,
             [this] { update_entry_balance_from_income(); });
     connect(编辑框_支出, &QLineEdit::textChanged, this,
@@ -190,6 +194,8 @@ void entry_window::clear_boxes() {
                            编辑框_操作员, 编辑框_编号}) {
         box->clear();
     }
+    m_entry_date.clear();
+    m_loaded_row_id.reset();
     for (QComboBox* combo : {组合框_收入科目, 组合框_支出科目, 组合框_银行, 组合框_卡号}) {
         combo->clear();
         combo->setEditText(QString());
@@ -218,7 +224,7 @@ void entry_window::init_entry_window() {
     } else {
         外形框1->hide();
         setWindowTitle(QStringLiteral("收支信息录入"));
-        编辑框_日期->setText(format_date_ymd(m_ctx.os.now().date()));
+        show_entry_date(format_date_ymd(m_ctx.os.now().date()));
         编辑框_操作员->setText(m_ctx.login.operator_name);
         组合框_卡号->setEnabled(false);
         组合框_银行->setEnabled(false);
@@ -246,11 +252,14 @@ void entry_window::set_up_again() {
 }
 
 void entry_window::mark_entry_window_closed() {
+    // Once closed, the window may outlive a new entry window until it is deleted: its flags are
+    // the new window's then.
+    if (m_ctx.entry_window != this) {
+        return;
+    }
     m_ctx.login.entry_window_open = false;
     m_ctx.login.entry_window_browse = false;
-    if (m_ctx.entry_window == this) {
-        m_ctx.entry_window = nullptr;
-    }
+    m_ctx.entry_window = nullptr;
 }
 
 void entry_window::enable_by_payment_kind(const QString& kind) {
@@ -278,7 +287,20 @@ void entry_window::apply_entry_payment_kind() {
 }
 
 void entry_window::set_entry_date() {
-    编辑框_日期->setText(format_date_ymd(日期框_日期->date()));
+    m_entry_date = format_date_ymd(日期框_日期->date());
+    编辑框_日期->setText(m_entry_date);
+}
+
+void entry_window::show_entry_date(const QString& date) {
+    m_entry_date = date;
+    编辑框_日期->setText(date);
+    // The picker holds the entry's own date, however that date was written (a row loaded, the
+    // window set up again): a picker left on an older date would ignore that day when picked.
+    const QDate day = QDate::fromString(date, Qt::ISODate);
+    if (day.isValid()) {
+        const QSignalBlocker quiet(日期框_日期);
+        日期框_日期->setDate(day);
+    }
 }
 
 void entry_window::update_net_amount() {
@@ -350,7 +372,7 @@ void entry_window::set_row_label(const QString& text) {
 }
 
 void entry_window::show_row(const ledger_row_texts& row) {
-    编辑框_日期->setText(row.date);
+    show_entry_date(row.date);
     组合框_消费方式->setEditText(row.kind);
     组合框_收入科目->setEditText(row.income_category);
     组合框_支出科目->setEditText(row.expense_category);
@@ -361,6 +383,9 @@ void entry_window::show_row(const ledger_row_texts& row) {
     组合框_卡号->setEditText(row.card);
     编辑框_操作员->setText(row.operator_name);
     编辑框_编号->setText(row.id);
+    bool numeric = false;
+    const qint64 id = row.id.toLongLong(&numeric);
+    m_loaded_row_id = numeric && id != 0 ? std::optional<qint64>(id) : std::nullopt;
     组合框_银行->setEditText(row.bank);
     enable_by_payment_kind(row.kind);
 }

@@ -3,6 +3,7 @@
 #include "core/entry_window_link.h"
 
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -72,17 +73,28 @@ public:
     QPushButton* 按钮_保存;
     QPushButton* 按钮_返回;
 
+    // However the window closes (返回, Esc, the close box, a new login), it stops following the
+    // ledger grid at once, not only when it is deleted later.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build_controls();
     void connect_handlers();
     void clear_boxes();
+    void show_entry_date(const QString& date);
     void enable_by_payment_kind(const QString& kind);
     void update_net_amount();
 
     app_context& m_ctx;
+    // What the save writes as the row's date and which row a modify changes. The window keeps
+    // them itself, from the picker and from the row it loaded: the read-only 日期 box and the
+    // hidden 编号 box only show them, and a screen reader can set any box.
+    QString m_entry_date;
+    std::optional<qint64> m_loaded_row_id;
 };
 
 // Opens the entry window in the grid mode just set; an entry window that is already open comes

@@ -12,6 +12,7 @@
 #include "platform/sql_identifier.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -28,27 +29,26 @@ struct stored_row {
     QString bank;
     QString card;
     QString note;
-    QString operator_name;
     // In whole cents.
     qint64 income = 0;
     qint64 expense = 0;
     qint64 net_amount = 0;
 };
 
-sql_value key_value(const QString& id_text) {
-    bool numeric = false;
-    const qint64 id = id_text.toLongLong(&numeric);
-    // A text that is no number matches no row, and is still only ever compared as a value.
-    return numeric ? sql_value{id} : sql_value{id_text};
-}
+// The row that a modify changes, as it is stored now: only the row the window loaded, in the
+// operator's own table and while it is still the operator's. None when it is gone or another's;
+// an error when the book cannot be read.
+enum class stored_row_read { found, missing, unreadable };
 
-stored_row read_stored_row(app_context& ctx, const QString& id_text) {
-    stored_row row;
+stored_row_read read_stored_row(app_context& ctx, qint64 id, stored_row& row) {
     record_set& rows = ctx.记录集1;
-    rows.open(QStringLiteral("select * from %1 where [编号]=?")
-                  .arg(quote_identifier(ctx.login.tables.ledger)),
-              {key_value(id_text)});
-    if (rows.record_count() > 0) {
+    if (!rows.open(QStringLiteral("select * from %1 where [编号]=? and [操作员]=?")
+                       .arg(quote_identifier(ctx.login.tables.ledger)),
+                   {id, ctx.login.operator_name})) {
+        return stored_row_read::unreadable;
+    }
+    const bool found = rows.record_count() > 0;
+    if (found) {
         row.date = rows.read_text(QStringLiteral("日期"));
         row.kind = rows.read_text(QStringLiteral("消费方式"));
         row.income_category = rows.read_text(QStringLiteral("收入科目"));
@@ -56,13 +56,12 @@ stored_row read_stored_row(app_context& ctx, const QString& id_text) {
         row.bank = rows.read_text(QStringLiteral("银行"));
         row.card = rows.read_text(QStringLiteral("卡号"));
         row.note = rows.read_text(QStringLiteral("说明"));
-        row.operator_name = rows.read_text(QStringLiteral("操作员"));
         row.income = read_cents(rows, QStringLiteral("收入"));
         row.expense = read_cents(rows, QStringLiteral("支出"));
         row.net_amount = read_cents(rows, QStringLiteral("结余"));
     }
     rows.close();
-    return row;
+    return found ? stored_row_read::found : stored_row_read::missing;
 }
 
 } // namespace
@@ -70,6 +69,12 @@ stored_row read_stored_row(app_context& ctx, const QString& id_text) {
 void entry_window::save_ledger_entry() {
     prompts& ui = m_ctx.ui;
     const login_state& login = m_ctx.login;
+    const bool modify = 按钮_保存->text() == QStringLiteral("修改");
+    // Every row is written as the operator of the login, who must keep a book.
+    if (is_administrator(login)) {
+        ui.message_box(modify ? administrator_may_not_modify : administrator_may_not_add);
+        return;
+    }
     if (编辑框_收入->text().isEmpty() && 编辑框_支出->text().isEmpty()) {
         ui.message_box(QStringLiteral("【收入】与【支出】至少要输入一项！"));
         编辑框_收入->setFocus();
@@ -118,13 +123,23 @@ void entry_window::save_ledger_entry() {
         refuse(ui, no_amount, 编辑框_支出);
         return;
     }
-    if (!is_date_ymd(编辑框_日期->text())) {
-        refuse(ui, QStringLiteral("【日期】格式不正确，请从日期框中选择日期！"), 编辑框_日期);
+    const QString date = m_entry_date;
+    if (!is_date_ymd(date)) {
+        refuse(ui, QStringLiteral("【日期】格式不正确，请从日期框中选择日期！"), 日期框_日期);
         return;
     }
 
-    const bool modify = 按钮_保存->text() == QStringLiteral("修改");
-    const stored_row stored = modify ? read_stored_row(m_ctx, 编辑框_编号->text()) : stored_row{};
+    stored_row stored;
+    if (modify) {
+        const stored_row_read read = m_loaded_row_id
+                                         ? read_stored_row(m_ctx, *m_loaded_row_id, stored)
+                                         : stored_row_read::missing;
+        if (read != stored_row_read::found) {
+            ui.message_box(read == stored_row_read::missing ? no_record_found
+                                                            : QStringLiteral("打开数据库失败！"));
+            return;
+        }
+    }
     const QString card = 组合框_卡号->currentText();
 
     // The stored row's own share comes out of the sum of the account it was drawn from, and
@@ -144,9 +159,8 @@ void entry_window::save_ledger_entry() {
             ui.message_box(amount_sum_out_of_range);
             return;
         }
-        const bool stored_in_sum =
-            stored.kind != card_payment_kind && stored.operator_name == login.operator_name;
-        const qint64 own_share = stored_in_sum ? stored.net_amount : 0;
+        // A stored row is the operator's own (an added one has none).
+        const qint64 own_share = stored.kind != card_payment_kind ? stored.net_amount : 0;
         if (leaves_less_than_nothing(*cash_sum - own_share, *net)) {
             ui.message_box(QStringLiteral("对不起，你的现金帐户余额不足以支付你的消费！\r\n"
                                           "请银行提现或设置结余初始值！！"));
@@ -172,18 +186,18 @@ void entry_window::save_ledger_entry() {
         }
     }
 
-    const sql_params values{编辑框_日期->text(),
+    const sql_params values{date,
                             amount_param(*income),
                             kind,
                             amount_param(*expense),
                             组合框_收入科目->currentText(),
                             amount_param(*net),
                             组合框_支出科目->currentText(),
-                            编辑框_操作员->text(),
+                            login.operator_name,
                             组合框_银行->currentText(),
                             card,
                             编辑框_说明->text()};
-    card_payment_key card_row{编辑框_日期->text(), 组合框_银行->currentText(), card, *expense};
+    card_payment_key card_row{date, 组合框_银行->currentText(), card, *expense};
     const QString ledger = quote_identifier(login.tables.ledger);
     connection& db = m_ctx.数据库连接1;
 
@@ -221,20 +235,20 @@ void entry_window::save_ledger_entry() {
                                       "[银行存取款] 删后该条记录后再进行添加操作！"));
         return;
     }
-    const bool unchanged = stored.date == 编辑框_日期->text() && stored.kind == kind &&
+    const bool unchanged = stored.date == date && stored.kind == kind &&
                            stored.income_category == 组合框_收入科目->currentText() &&
                            stored.expense_category == 组合框_支出科目->currentText() &&
                            stored.bank == 组合框_银行->currentText() && stored.card == card &&
                            stored.note == 编辑框_说明->text() && stored.income == *income &&
-                           stored.expense == *expense &&
-                           stored.operator_name == 编辑框_操作员->text();
+                           stored.expense == *expense;
     if (unchanged) {
         ui.message_box(QStringLiteral("记录内容没有改变不用修改！请按确定键返回！"));
         return;
     }
 
     sql_params update = values;
-    update.push_back(key_value(编辑框_编号->text()));
+    update.push_back(*m_loaded_row_id);
+    update.push_back(login.operator_name);
     const card_payment_key stored_card_row{stored.date, stored.bank, stored.card, stored.expense,
                                            stored.kind};
     const bool was_card = stored.kind == card_payment_kind;
@@ -244,8 +258,8 @@ void entry_window::save_ledger_entry() {
         pair.started() &&
         db.execute(QStringLiteral("update %1 set [日期]=?,[收入]=?,[消费方式]=?,[支出]=?,"
                                   "[收入科目]=?,[结余]=?,[支出科目]=?,[操作员]=?,[银行]=?,"
-                                  "[卡号]=?,[说明]=? where [编号]=? and [消费方式]<>'取款' "
-                                  "and [消费方式]<>'存款'")
+                                  "[卡号]=?,[说明]=? where [编号]=? and [操作员]=? "
+                                  "and [消费方式]<>'取款' and [消费方式]<>'存款'")
                        .arg(ledger),
                    update) &&
         db.changes() > 0;

@@ -200,7 +200,7 @@ void fill_ledger_grid(app_context& ctx, bool default_view) {
         if (ctx.login.entry_window_open && ctx.entry_window != nullptr) {
             ctx.entry_window->set_row_label(QString());
         }
-        ctx.ui.message_box(QStringLiteral("没有查到您要的记录！"));
+        ctx.ui.message_box(no_record_found);
         // The grid stays unbuilt, so the next fill is a full one.
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace fenvara {
 
 struct app_context;
@@ -8,6 +10,9 @@ struct app_context;
 // it has in the narrowest window: a wider window never shows a narrower note.
 inline constexpr int note_column = 7;
 inline constexpr int note_width_in_narrow_window = 175;
+
+// A view that was to show a row finds none; so does a save whose row is gone.
+inline const QString no_record_found = QStringLiteral("没有查到您要的记录！");
 
 // Lets the grid's rows go ahead of a view that the next fill will show in full (the grid is not
 // built), so that the old rows and the new are never held at once.

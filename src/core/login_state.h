@@ -42,9 +42,16 @@ struct login_state {
     QString start_time_text;          // 时钟1: set once at start-up
     QString batch_window_mode;        // 通用对话框1
     table_mode tables_mode = table_mode::shared; // fixed for the run at start-up
+    // Counts the successful logins of the run: a long run of a window tells by it that the login
+    // it started under has ended.
+    int login_count = 0;
 };
 
 inline const QString administrator_name = QStringLiteral("系统管理员");
+// The administrator keeps no book: the entry window neither opens nor saves for him.
+inline const QString administrator_may_not_add = QStringLiteral("【系统管理员】不可以添加记录！");
+inline const QString administrator_may_not_modify =
+    QStringLiteral("【系统管理员】不可以修改记录！");
 
 inline bool is_administrator(const login_state& login) {
     return login.operator_name == administrator_name;

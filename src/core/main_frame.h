@@ -11,6 +11,9 @@ public:
     virtual int rollup_menu_width() const = 0;
     virtual void show_tray_icon() = 0;
     virtual void remove_tray_icon() = 0;
+    // Closes every window that the main window owns (the entry window, the query window, the
+    // batch windows and any other), as each one's own 返回 closes it, without saving.
+    virtual void close_task_windows() = 0;
 
 protected:
     main_frame() = default;

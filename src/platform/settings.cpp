@@ -27,10 +27,18 @@ settings load_settings(const QString& run_folder) {
         value_or_default(file, QStringLiteral("database/password"), result.database_password);
     result.default_admin_password = value_or_default(
         file, QStringLiteral("login/default_admin_password"), result.default_admin_password);
-    const QString mode = file.value(QStringLiteral("tables/mode")).toString().trimmed();
-    result.mode = mode.compare(QStringLiteral("per-user"), Qt::CaseInsensitive) == 0
-                      ? table_mode::per_user
-                      : table_mode::shared;
+    // A value with a comma reads as a list, which would otherwise read as no value at all.
+    const QVariant value = file.value(QStringLiteral("tables/mode"));
+    const QString mode =
+        (value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                  : value.toString())
+            .trimmed();
+    if (mode.compare(QStringLiteral("per-user"), Qt::CaseInsensitive) == 0) {
+        result.mode = table_mode::per_user;
+    } else if (!mode.isEmpty() &&
+               mode.compare(QStringLiteral("shared"), Qt::CaseInsensitive) != 0) {
+        result.unknown_mode = mode;
+    }
     return result;
 }
 

@@ -16,6 +16,9 @@ struct settings {
     QString database_password = default_password;
     QString default_admin_password = default_password;
     table_mode mode = table_mode::shared;
+    // The [tables] mode value when it names neither mode: read as shared, the books that a person
+    // believes apart would be shown to every account, so the start refuses it.
+    QString unknown_mode;
 };
 
 QString settings_file_path(const QString& run_folder);

@@ -39,8 +39,9 @@ template <typename Row_step> batch_counts batch_window::walk_rows(int rows, Row_
     batch_counts counts;
     for (int i = 0; i < rows; ++i) {
         QCoreApplication::processEvents();
-        // The exit has packed the book and closed the connection: nothing more can be written.
-        if (m_ctx.ui.program_ended()) {
+        // The exit has packed the book and closed the connection, or a new login began and
+        // closes this window: nothing more is written.
+        if (m_ctx.ui.program_ended() || m_ctx.login.login_count != m_login_count) {
             counts.stopped = true;
             break;
         }
@@ -57,14 +58,20 @@ void batch_window::run_batch_operation() {
     if (m_busy) {
         return;
     }
-    const QScopedValueRollback<bool> busy(m_busy, true);
-    const QString action = 按钮_添加->text();
-    if (action == QStringLiteral("添加")) {
-        run_batch_add();
-    } else if (action == QStringLiteral("删除")) {
-        run_batch_delete();
-    } else if (action == QStringLiteral("修改")) {
-        run_batch_modify();
+    {
+        const QScopedValueRollback<bool> busy(m_busy, true);
+        const QString action = 按钮_添加->text();
+        if (action == QStringLiteral("添加")) {
+            run_batch_add();
+        } else if (action == QStringLiteral("删除")) {
+            run_batch_delete();
+        } else if (action == QStringLiteral("修改")) {
+            run_batch_modify();
+        }
+    }
+    // The login that closed the other windows came while this one was busy: it goes now.
+    if (m_ctx.login.login_count != m_login_count) {
+        close();
     }
 }
 
@@ -175,15 +182,7 @@ void batch_window::find_batch_records() {
     m_list_owner = owner;
 }
 
-void batch_window::drop_list_of_another_login() {
-    if (选择列表框1->count() > 0 && m_list_owner != current_owner()) {
-        选择列表框1->clear();
-        透明标签_记录数量->setText(QStringLiteral("0"));
-    }
-}
-
 void batch_window::run_batch_delete() {
-    drop_list_of_another_login();
     // The run ends with a find by these boxes; one that cannot be read would list rows the user
     // never asked for.
     if (!conditions_readable()) {
@@ -211,7 +210,6 @@ void batch_window::run_batch_delete() {
 }
 
 void batch_window::run_batch_modify() {
-    drop_list_of_another_login();
     // The boxes are the new values as well as the conditions of the find that follows.
     if (!conditions_readable()) {
         return;
@@ -245,9 +243,7 @@ batch_counts batch_window::delete_ticked_rows() {
             return;
         }
         ++counts.count;
-        // After a re-login the rows of the list are another operator's.
-        if (m_list_owner == current_owner() &&
-            delete_batch_row(m_ctx.数据库连接1, m_list_owner, item->data(id_role).toLongLong())) {
+        if (delete_batch_row(m_ctx.数据库连接1, m_list_owner, item->data(id_role).toLongLong())) {
             ++counts.successes;
         }
     });
@@ -285,8 +281,7 @@ batch_counts batch_window::modify_ticked_rows() {
             changes.note = remove_all_spaces(编辑框_说明前辍1->text()) + item->text() +
                            remove_all_spaces(编辑框_说明后辍1->text());
         }
-        if (m_list_owner == current_owner() &&
-            update_batch_row(m_ctx.数据库连接1, m_list_owner, item->data(id_role).toLongLong(),
+        if (update_batch_row(m_ctx.数据库连接1, m_list_owner, item->data(id_role).toLongLong(),
                              changes)) {
             ++counts.successes;
         }

@@ -93,7 +93,8 @@ void choose_no_category(QComboBox& combo) {
 
 } // namespace
 
-batch_window::batch_window(app_context& ctx, QWidget* owner) : QDialog(owner), m_ctx(ctx) {
+batch_window::batch_window(app_context& ctx, QWidget* owner)
+    : QDialog(owner), m_ctx(ctx), m_login_count(ctx.login.login_count) {
     setObjectName(QStringLiteral("batch_window"));
     setFixedSize(584, 326);
     build_controls();
@@ -303,13 +304,6 @@ void batch_window::reject() {
     if (!m_busy) {
         QDialog::reject();
     }
-}
-
-bool batch_window::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !m_busy) {
-        drop_list_of_another_login();
-    }
-    return QDialog::event(event);
 }
 
 namespace {

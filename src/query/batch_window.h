@@ -85,7 +85,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    bool event(QEvent* event) override;
 
 private:
     void build_controls();
@@ -96,8 +95,6 @@ private:
     void run_batch_add();
     void run_batch_delete();
     void run_batch_modify();
-    // The list of a find made under another login is dropped: its rows are not this operator's.
-    void drop_list_of_another_login();
     batch_list_owner current_owner() const;
     batch_find_fields find_fields() const;
     // Refuses a filled date or amount box that cannot be read, naming it and putting the focus on
@@ -110,7 +107,10 @@ private:
 
     app_context& m_ctx;
     bool m_busy = false;
+    // The operator and table of the listed rows: the rows that the find itself found.
     batch_list_owner m_list_owner;
+    // The login the window opened under; a new one closes it.
+    const int m_login_count;
 };
 
 // The three items of the menu 批量操作; the administrator may not change book data and is refused.

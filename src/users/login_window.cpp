@@ -7,8 +7,8 @@
 #include "core/schema.h"
 #include "core/spaces.h"
 #include "core/working_database.h"
-#include "platform/password_hash.h"
 #include "users/login_artwork.h"
+#include "users/stored_password.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -134,7 +134,7 @@ int login_window::count_matching_users(const QString& name, const QString& passw
     int matches = 0;
     const int count = rows.record_count();
     for (int i = 0; i < count; ++i) {
-        if (verify_password(rows.read_text(0), password)) {
+        if (password_matches(rows.read_text(0), password)) {
             ++matches;
         }
         rows.move_next();
@@ -170,8 +170,12 @@ void login_window::log_in() {
 
     login_state& login = m_ctx.login;
     if (m_ctx.frame != nullptr) {
+        // No window of the login that ends may stay: one left open would write rows, or show
+        // them, as the previous operator while another one works.
+        m_ctx.frame->close_task_windows();
         m_ctx.frame->show_tray_icon();
     }
+    ++login.login_count;
     login.grid_built = false;
     login.operator_name = remove_all_spaces(name);
     login.tables = get_table_names_for_user(login.operator_name, login.tables_mode);

@@ -4,7 +4,6 @@
 #include "core/form_controls.h"
 #include "core/refusal.h"
 #include "core/spaces.h"
-#include "platform/password_hash.h"
 #include "users/stored_password.h"
 
 #include <QEvent>
@@ -100,8 +99,8 @@ void password_window::change_password() {
         refuse(m_ctx.ui, QStringLiteral("请输入原密码！"), 编辑框_原密码);
         return;
     }
-    // Tested as the login tests it: the typed text against the stored hash.
-    if (!verify_password(m_stored_hash, old_password)) {
+    // Tested as the login tests it: the typed text, cleaned as it was stored, against the hash.
+    if (!password_matches(m_stored_hash, old_password)) {
         refuse(m_ctx.ui, QStringLiteral("原密码不正确不能进行新密码修改操作！"), 编辑框_原密码);
         return;
     }
@@ -123,7 +122,7 @@ void password_window::change_password() {
     }
     // What would be stored, against what is stored: a text that differs only by spaces is the
     // same password.
-    if (verify_password(m_stored_hash, remove_all_spaces(new_password))) {
+    if (password_matches(m_stored_hash, new_password)) {
         编辑框_新密码->clear();
         编辑框_新密码确认->clear();
         refuse(m_ctx.ui, QStringLiteral("你输入的密码和原密码相同，如想更改请输入其他密码！"),
@@ -134,7 +133,7 @@ void password_window::change_password() {
     connection& db = m_ctx.数据库连接1;
     if (hash.isEmpty() ||
         !db.execute(QStringLiteral("update [用户表] set [密码]=? where [用户名]=?"),
-                    {hash, 标签_用户名->text()}) ||
+                    {hash, m_ctx.login.operator_name}) ||
         db.changes() == 0) {
         m_ctx.ui.message_box(QStringLiteral("密码修改失败！"));
         return;

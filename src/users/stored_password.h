@@ -15,4 +15,8 @@ inline constexpr int password_width = 10;
 // reports this as its failed statement.
 QString stored_password_hash(const QString& typed, hash_cost cost);
 
+// Whether a typed password is the one whose hash the user table keeps. It is cleaned as it was
+// before it was hashed, so "pass 123" logs in an account made with "pass 123".
+bool password_matches(const QString& stored_hash, const QString& typed);
+
 } // namespace fenvara

@@ -455,19 +455,62 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::nullopt, "编辑框_支出"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(entry_save, a_date_that_is_no_date_is_refused) {
-    write_book({wage_of_100_1});
-    const auto ledger_before = ledger_rows();
-    entry_form form = open_for_adding();
-    for (const QString& date : {QStringLiteral("garbage!!"), QStringLiteral("2026-02-30"),
-                                QStringLiteral("2026-1-05"), QString()}) {
-        form.enter({.income = "5", .note = "x"});
-        // The box is read-only to the keyboard; a screen reader still sets its text.
-        form.date()->setText(date);
-        program.ui.expect_message(QStringLiteral("【日期】格式不正确，请从日期框中选择日期！"));
-        form.click_save();
-        EXPECT_TRUE(form.has_focus(form.date())) << date.toStdString();
+// The read-only 日期 and 操作员 boxes and the hidden 编号 box only show what the window keeps. A
+// screen reader can still set their texts; whatever they hold, the row is the operator's own, on
+// the day picked, and a modify changes the row the window loaded.
+TEST_F(entry_save, what_the_read_only_and_hidden_boxes_hold_changes_nothing_written) {
+    write_book({{cash_kind, 200, 0, "bo's wage", {}, {}, bo}, {cash_kind, 100, 0, "wage"}});
+    const QString bo_key =
+        program.query(QStringLiteral("select [编号] from [收支表] where [操作员]=?"), {bo})[0][0];
+    {
+        entry_form form = open_for_adding();
+        form.pick_date(QDate(2026, 12, 3));
+        for (const QString& date : {QStringLiteral("garbage!!"), QStringLiteral("2026-01-05")}) {
+            form.enter({.income = "5", .note = date});
+            form.date()->setText(date);
+            form.operator_box()->setText(bo);
+            form.id()->setText(bo_key);
+            program.ui.expect_message(added);
+            form.click_save();
+        }
+        form.click(form.back());
     }
+    entry_form form = open_on_note("wage");
+    form.date()->setText(QStringLiteral("2020-01-01"));
+    form.operator_box()->setText(bo);
+    form.id()->setText(bo_key);
+    form.enter({.income = "0.01"});
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(ledger_rows(), ElementsAre(QStringList{"2026-12-01", cash_kind, "", "", "200", "0",
+                                                       "200", bo, "", "", "bo's wage"},
+                                           QStringList{"2026-12-01", cash_kind, "", "", "0.01", "0",
+                                                       "0.01", ann, "", "", "wage"},
+                                           QStringList{"2026-12-03", cash_kind, "", "", "5", "0",
+                                                       "5", ann, "", "", "garbage!!"},
+                                           QStringList{"2026-12-03", cash_kind, "", "", "5", "0",
+                                                       "5", ann, "", "", "2026-01-05"}));
+}
+
+TEST_F(entry_save, the_administrator_saves_nothing) {
+    write_book({{cash_kind, 100, 0, "wage"}});
+    const auto ledger_before = ledger_rows();
+    entry_form added_form = open_for_adding();
+    added_form.enter({.income = "5", .note = "x"});
+    program.login().operator_name = administrator_name;
+    program.ui.expect_message(administrator_may_not_add);
+    added_form.click_save();
+    added_form.click(added_form.back());
+
+    program.login().operator_name = ann;
+    entry_form modified_form = open_on_note("wage");
+    modified_form.enter({.income = "5"});
+    program.login().operator_name = administrator_name;
+    program.ui.expect_message(administrator_may_not_modify);
+    modified_form.click_save();
+
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(ledger_rows(), ledger_before);
 }
@@ -817,17 +860,27 @@ INSTANTIATE_TEST_SUITE_P(
         single_change_case{"note", "rent", {.note = "rent!"}, 10, "rent!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(entry_save, a_row_that_is_gone_cannot_be_modified) {
-    write_book({{cash_kind, 100, 0, "wage"}, {cash_kind, 0, 20, "rent"}});
-    entry_form form = open_on_note("rent");
-    ASSERT_TRUE(program.execute(QStringLiteral("delete from [收支表] where [说明]='rent'")));
-    const auto ledger_before = ledger_rows();
+// A row deleted meanwhile, or one that became another operator's, is not the row the window
+// loaded any more.
+TEST_F(entry_save, a_row_that_is_gone_or_anothers_cannot_be_modified) {
+    for (const QString& meanwhile :
+         {QStringLiteral("delete from [收支表] where [说明]='rent'"),
+          QStringLiteral("update [收支表] set [操作员]='bo' where [说明]='rent'")}) {
+        ASSERT_TRUE(program.execute(QStringLiteral("delete from [收支表]")));
+        write_book({{cash_kind, 100, 0, "wage"}, {cash_kind, 0, 20, "rent"}});
+        entry_form form = open_on_note("rent");
+        ASSERT_TRUE(program.execute(meanwhile));
+        const auto ledger_before = ledger_rows();
 
-    form.enter({.note = "rent again"});
-    program.ui.expect_message(modify_failed);
-    form.click_save();
+        form.enter({.note = "rent again"});
+        program.ui.expect_message(no_record_found);
+        form.click_save();
 
-    EXPECT_EQ(ledger_rows(), ledger_before);
+        EXPECT_TRUE(program.ui.all_used()) << meanwhile.toStdString();
+        EXPECT_EQ(ledger_rows(), ledger_before) << meanwhile.toStdString();
+        form.click(form.back());
+        finish_closing();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

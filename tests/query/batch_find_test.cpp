@@ -467,25 +467,22 @@ INSTANTIATE_TEST_SUITE_P(
                                      "您已经选中了 4 条记录，删除请按[确定]键，否则请按[取消]键！",
                                      "需删除 4 条信息，删除成功 1 条！失败 3 条！"}));
 
-TEST_F(batch_fixture, a_re_login_between_find_and_run_drops_the_list) {
+TEST_F(batch_fixture, a_re_login_closes_the_window_with_its_list) {
     add_rows(book);
-    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
-    ASSERT_NE(window, nullptr);
-    click(window->按钮_查找);
-    click(window->按钮_确定);
-    program.script_login(QStringLiteral("bo"), user_password);
-    program.window().重新登录->trigger();
-    ASSERT_EQ(program.login().operator_name, "bo");
-
-    program.ui.expect_message(QStringLiteral("没有要删除的项目！"));
-    click(window->按钮_添加);
-    EXPECT_TRUE(program.ui.all_used());
-    EXPECT_EQ(window->选择列表框1->count(), 0);
-    EXPECT_EQ(rows().size(), book.size());
-
-    // A find of bo's own lists his rows, and those can be deleted.
-    click(window->按钮_查找);
-    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("P张三S"));
+    for (const QString& mode : {QStringLiteral("批量删除"), QStringLiteral("批量修改")}) {
+        batch_window* window = open_find_mode(mode);
+        ASSERT_NE(window, nullptr);
+        click(window->按钮_查找);
+        click(window->按钮_确定);
+        const QPointer<batch_window> watched(window);
+        program.script_login(QStringLiteral("bo"), user_password);
+        program.window().重新登录->trigger();
+        ASSERT_EQ(program.login().operator_name, "bo");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull()) << mode.toStdString();
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(rows().size(), book.size());
+    }
 }
 
 TEST_F(batch_fixture, delete_of_every_listed_row_leaves_an_empty_list) {
@@ -536,23 +533,26 @@ TEST_F(batch_fixture, a_delete_run_ignores_the_buttons_and_the_close_box) {
     EXPECT_THAT(notes(), ElementsAre("P张三S", "P李四S", "P超市", "", "x P王五", "P张三S"));
 }
 
-TEST_F(batch_fixture, a_re_login_during_a_run_stops_its_statements) {
+TEST_F(batch_fixture, a_re_login_during_a_run_stops_it_and_closes_the_window) {
     add_rows(book);
     batch_window* window = open_find_mode(QStringLiteral("批量删除"));
     ASSERT_NE(window, nullptr);
     click(window->按钮_查找);
     tick(*window->选择列表框1, {"午餐", "P李四S"});
+    const QPointer<batch_window> watched(window);
     program.script_login(QStringLiteral("bo"), user_password);
     QMetaObject::invokeMethod(
         window, [this] { program.window().重新登录->trigger(); }, Qt::QueuedConnection);
+    // No count follows: the run stopped before its first row, and the new operator is told
+    // nothing of the last one's rows.
     program.ui.expect_message(
         QStringLiteral("您已经选中了 2 条记录，删除请按[确定]键，否则请按[取消]键！"));
-    program.ui.expect_message(QStringLiteral("需删除 2 条信息，删除成功 0 条！失败 2 条！"));
     click(window->按钮_添加);
     EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(program.login().operator_name, "bo");
     EXPECT_EQ(rows().size(), book.size());
-    // The new find is bo's.
-    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("P张三S"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
 }
 
 TEST(batch_per_user_tables, work_on_the_operators_own_ledger_table) {

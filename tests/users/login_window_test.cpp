@@ -411,8 +411,6 @@ INSTANTIATE_TEST_SUITE_P(
                      wrong_password_message, box::password, true},
         refusal_case{"another_accounts_password", "ann", "bobpw", false, trigger::click,
                      wrong_password_message, box::password, true},
-        refusal_case{"the_password_with_a_space_in_it", "ann", "ann pw", false, trigger::click,
-                     wrong_password_message, box::password, true},
         refusal_case{"a_name_without_the_space_it_is_stored_with", "ann", "spacedpw", false,
                      trigger::click, wrong_password_message, box::password, true},
         refusal_case{"a_name_with_a_space_it_is_not_stored_with", "a nn", "annpw", false,
@@ -436,7 +434,7 @@ TEST(refused_login, a_wrong_password_may_be_retried_any_number_of_times) {
     re_login(program, [&](login_form& form) {
         form.type_name(ann.name);
         for (const QString& wrong :
-             {QStringLiteral("x"), QStringLiteral("annpw "), QStringLiteral("ANNPW")}) {
+             {QStringLiteral("x"), QStringLiteral("annpw1"), QStringLiteral("ANNPW")}) {
             form.type_password(wrong);
             form.click_confirm();
             EXPECT_TRUE(form.window.isVisible());
@@ -449,6 +447,36 @@ TEST(refused_login, a_wrong_password_may_be_retried_any_number_of_times) {
     });
     EXPECT_EQ(program.ui.shown().size(), 3u);
     EXPECT_EQ(program.login().operator_name, ann.name);
+}
+
+// The accounts and password windows store a password without its blanks and invisible
+// characters; the login takes it typed as it was typed there.
+TEST(login, takes_a_password_typed_with_blanks_and_invisible_characters) {
+    test_program program;
+    program.start_logged_in(admin, admin_password);
+    add_accounts(program);
+    for (const QString& typed :
+         {QStringLiteral("ann pw"), QStringLiteral(" annpw\u3000"), QStringLiteral("ann\u00ADpw"),
+          QStringLiteral("an\u2060npw"), QStringLiteral("\u200Eannpw\u202E")}) {
+        re_login(program, [&](login_form& form) { form.log_in({ann.name, typed}); });
+        EXPECT_EQ(program.login().operator_name, ann.name) << typed.toStdString();
+        re_login_as(program, administrator);
+    }
+    EXPECT_TRUE(program.ui.shown().empty());
+}
+
+TEST(login, still_takes_a_password_stored_with_an_invisible_character_by_earlier_versions) {
+    test_program program;
+    program.start_logged_in(admin, admin_password);
+    // Earlier versions removed only the blanks before hashing.
+    const QString typed = QStringLiteral("ab\u00ADcd ef");
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
+                        {QStringLiteral("old"),
+                         hash_password(QStringLiteral("ab\u00ADcdef"), hash_cost::minimal)}));
+    re_login(program, [&](login_form& form) { form.log_in({QStringLiteral("old"), typed}); });
+    EXPECT_EQ(program.login().operator_name, QStringLiteral("old"));
+    EXPECT_TRUE(program.ui.shown().empty());
 }
 
 TEST(refused_login, only_a_password_that_verifies_against_the_stored_hash_logs_in) {

@@ -180,14 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
                      wrong_old,
                      box::old_password,
                      {"bobpw", "newpw", "newpw"}},
-        // As the login refuses it.
-        refusal_case{"the_old_password_with_a_space",
-                     "ann pw",
-                     "newpw",
-                     "newpw",
-                     wrong_old,
-                     box::old_password,
-                     {"ann pw", "newpw", "newpw"}},
         refusal_case{"no_new_password",
                      "annpw",
                      "",
@@ -275,6 +267,25 @@ INSTANTIATE_TEST_SUITE_P(cases, a_change,
                          [](const auto& info) {
                              return info.param == trigger::click ? "click" : "enter";
                          });
+
+// The old password is cleaned as the login cleans it; the change goes to the operator of the
+// login, whatever the window shows.
+TEST(password_window, takes_the_old_password_as_the_login_does_and_changes_the_operators_own) {
+    for (const QString& old_text : {QStringLiteral("ann pw"), QStringLiteral("ann\u00ADpw ")}) {
+        test_program program;
+        start_as_ann(program);
+        program.ui.expect_message(changed_message);
+        with_password_window(program, [&](password_form& form) {
+            form.user->setText(QStringLiteral("bob"));
+            form.fill(old_text, QStringLiteral("newpw"), QStringLiteral("newpw"));
+            QTest::mouseClick(form.change, Qt::LeftButton);
+        });
+        EXPECT_TRUE(program.ui.all_used()) << old_text.toStdString();
+        EXPECT_THAT(user_rows(program, candidates),
+                    ElementsAre(std::pair{admin, admin_password}, std::pair{ann, QString("newpw")},
+                                std::pair{QStringLiteral("bob"), QStringLiteral("bobpw")}));
+    }
+}
 
 TEST(password_window, enter_moves_from_the_new_password_to_its_confirmation) {
     test_program program;
