@@ -128,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                         archive.write("not a zip archive");
                     },
                     QStringLiteral("解压系统文件失败，请重新运行！"), box_style::ok},
+        // Before anything is unpacked: a slip of the table mode would show every book to
+        // every account.
+        fatal_start{
+            "an_unknown_table_mode",
+            [](test_program& p) { p.write_settings(QStringLiteral("[tables]\nmode=per_user\n")); },
+            QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“per_user”无效，只能是 "
+                           "shared 或 per-user。"),
+            box_style::ok},
         fatal_start{"a_wrong_database_password",
                     [](test_program& p) {
                         p.write_settings(QStringLiteral("[database]\npassword=87654321\n"));
@@ -153,6 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("连接数据库失败"), box_style::ok}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(start_up, an_unknown_table_mode_unpacks_nothing) {
+    test_program program;
+    program.write_settings(QStringLiteral("[tables]\nmode=perUser\n"));
+    program.ui.expect_message(QStringLiteral(
+        "设置文件 Fenvara.ini 中 [tables] mode 的值“perUser”无效，只能是 shared 或 per-user。"));
+    program.start();
+    EXPECT_TRUE(program.ui.program_ended());
+    EXPECT_FALSE(QFile::exists(program.path(QStringLiteral("Data/FV-tlk"))));
+}
 
 TEST(start_up, a_wrong_password_leaves_the_working_database_unpacked_and_unchanged) {
     test_program program;

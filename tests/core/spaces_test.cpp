@@ -17,6 +17,16 @@ TEST(remove_all_spaces, removes_every_blank_and_zero_width_character_anywhere) {
         // Invisible characters that would make a second name look like the first.
         {QStringLiteral("b\u200Bo\u200Cb\u200D"), QStringLiteral("bob")},
         {QStringLiteral("\uFEFFbob"), QStringLiteral("bob")},
+        // Every other format character: soft hyphen, word joiner, direction marks, embeddings
+        // and isolates, and a tag character beyond the basic plane, taken whole.
+        {QStringLiteral("b\u00ADo\u2060b"), QStringLiteral("bob")},
+        {QStringLiteral("\u200Eb\u200Fo\u202Ab\u202E\u2066\u2069"), QStringLiteral("bob")},
+        {QStringLiteral("bob\U000E0041\U000E007F"), QStringLiteral("bob")},
+        // A character beyond the basic plane that shows something stays whole.
+        {QStringLiteral("a \U0001F600b"), QStringLiteral("a\U0001F600b")},
+        // A lone surrogate is no blank; it is kept, not split from anything.
+        {QString(QChar(0xD800)) + QStringLiteral(" x"),
+         QString(QChar(0xD800)) + QStringLiteral("x")},
         // Other characters stay.
         {QStringLiteral("a-b_c·d"), QStringLiteral("a-b_c·d")},
     };

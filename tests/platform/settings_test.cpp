@@ -24,6 +24,7 @@ struct ini_case {
     QString database_password;
     QString default_admin_password;
     table_mode mode;
+    QString unknown_mode = {};
 };
 
 void PrintTo(const ini_case& c, std::ostream* os) {
@@ -43,6 +44,7 @@ TEST_P(settings_file, gives_each_key_it_holds_and_the_default_for_the_rest) {
     EXPECT_EQ(loaded.database_password, GetParam().database_password);
     EXPECT_EQ(loaded.default_admin_password, GetParam().default_admin_password);
     EXPECT_EQ(loaded.mode, GetParam().mode);
+    EXPECT_EQ(loaded.unknown_mode, GetParam().unknown_mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,8 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                                default_password, table_mode::per_user},
                       ini_case{"shared_mode", "[tables]\nmode=shared\n", default_password,
                                default_password, table_mode::shared},
-                      ini_case{"unknown_mode", "[tables]\nmode=per_user\n", default_password,
+                      ini_case{"modes_in_any_letter_case", "[tables]\nmode= PER-User \n",
+                               default_password, default_password, table_mode::per_user},
+                      ini_case{"shared_in_capitals", "[tables]\nmode=SHARED\n", default_password,
                                default_password, table_mode::shared},
+                      // A slip of the value is no mode: the start refuses it.
+                      ini_case{"unknown_mode", "[tables]\nmode=per_user\n", default_password,
+                               default_password, table_mode::shared, "per_user"},
+                      ini_case{"a_mode_with_a_comma", "[tables]\nmode=per-user,shared\n",
+                               default_password, default_password, table_mode::shared,
+                               "per-user,shared"},
                       ini_case{"every_key",
                                "[database]\npassword=abc\n[login]\ndefault_admin_password=def\n"
                                "[tables]\nmode=per-user\n",
