@@ -1025,6 +1025,46 @@ def one_book_per_name_whatever_the_letter_case(session):
     exit_through_toolbar(session, main)
 
 
+@scenario
+def a_new_login_leaves_no_window_of_the_last_one(session):
+    """carol opens 添加帐目 and logs in again as alice: carol's entry window goes. alice's own
+    entry window writes her rows, also after 操作员 was set to carol through the bridge, as a
+    screen reader can set a read-only box."""
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    for user in ("carol", "alice"):
+        accounts = add_user(session, main, user, "pw1")
+        session.click(session.find("push button", "返回", within=accounts))
+        session.wait_gone(accounts, "the user accounts window")
+    main = log_in_again(session, main, "carol", "pw1")
+    toolbar = session.find("tool bar", "工具条", within=main)
+    session.click(session.find("push button", "添加帐目", within=toolbar))
+    carols = session.window("dialog", "收支信息录入")
+
+    main = log_in_again(session, main, "alice", "pw1")
+    session.wait_gone(carols, "carol's entry window")
+    toolbar = session.find("tool bar", "工具条", within=main)
+    session.click(session.find("push button", "添加帐目", within=toolbar))
+    entry = session.window("dialog", "收支信息录入")
+    operator = session.find("text", "操作员", within=entry)
+    wait_until("alice in the operator box",
+               lambda: operator.queryText().getText(0, -1) == "alice")
+    operator.queryEditableText().setTextContents("carol")
+    wait_until("carol set into the operator box",
+               lambda: operator.queryText().getText(0, -1) == "carol")
+    session.type_text(session.find("text", "收入", within=entry), "50")
+    session.type_text(session.find("text", "说明", within=entry), "谁写的")
+    session.click(session.find("push button", "添加", within=entry))
+    session.acknowledge("添加成功！")
+    session.click(session.find("push button", "返回", within=entry))
+    session.wait_gone(entry, "alice's entry window")
+
+    ledger = session.find("table", "收支明细", within=main)
+    wait_for_records(session, ledger, "alice's row in her own book",
+                     lambda records: (row := with_note(records, "谁写的"))
+                     and row["操作员"] == "alice" and amount(row["收入"]) == 50)
+    exit_through_toolbar(session, main)
+
+
 def run_inside(args):
     try:
         import pyatspi
