@@ -6,6 +6,7 @@
 #include "core/app_context.h"
 #include "core/bank_names.h"
 #include "core/card_payment_rows.h"
+#include "core/condition_messages.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
 #include "core/refusal.h"
@@ -106,16 +107,19 @@ void entry_window::save_ledger_entry() {
     // The boxes are read here, on save, whatever set their texts: typing, a paste or a screen
     // reader, which no validator of the box sees. The net amount is worked out from the two
     // amounts, never read from its box.
-    const QString no_amount = QStringLiteral("【收入】与【支出】至少要输入一项！");
     const std::optional<qint64> income = amount_cents_from_text(编辑框_收入->text());
     if (!income) {
-        refuse(ui, no_amount, 编辑框_收入);
+        refuse(ui, unreadable_income, 编辑框_收入);
         return;
     }
     const std::optional<qint64> expense = amount_cents_from_text(编辑框_支出->text());
-    const std::optional<qint64> net = expense ? amount_sum(*income, -*expense) : std::nullopt;
+    if (!expense) {
+        refuse(ui, unreadable_expense, 编辑框_支出);
+        return;
+    }
+    const std::optional<qint64> net = amount_sum(*income, -*expense);
     if (!net) {
-        refuse(ui, no_amount, 编辑框_支出);
+        refuse(ui, amount_sum_out_of_range, 编辑框_支出);
         return;
     }
     if (!is_date_ymd(编辑框_日期->text())) {

@@ -1,10 +1,10 @@
 // The runs of the batch window: batch add, the find, batch delete and batch modify.
 
 #include "batch_window.h"
-#include "condition_messages.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/check_list.h"
+#include "core/condition_messages.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
 #include "core/refusal.h"

@@ -179,16 +179,18 @@ TEST_F(cash_initial_test, an_empty_amount_is_refused_with_the_focus_on_it) {
 // no amount of whole cents, or a balance that would leave the book's range, changes nothing.
 TEST_F(cash_initial_test, an_amount_that_is_no_amount_of_whole_cents_is_refused) {
     start_as(ann);
+    const QString no_amount = QStringLiteral("增加数不是有效的金额！");
     const std::vector<std::pair<const char*, QString>> cases{
-        {"0.004", QStringLiteral("增加的数值为零！")},
-        {"1e39", QStringLiteral("增加的数值为零！")},
-        {"inf", QStringLiteral("增加的数值为零！")},
-        {"-inf", QStringLiteral("增加的数值为零！")},
-        {"nan", QStringLiteral("增加的数值为零！")},
-        {"１２３", QStringLiteral("增加的数值为零！")},
-        {"1,000", QStringLiteral("增加的数值为零！")},
-        {" 5", QStringLiteral("增加的数值为零！")},
-        {"10000000000000", QStringLiteral("增加的数值为零！")},
+        {"0.004", no_amount},
+        {"1e39", no_amount},
+        {"inf", no_amount},
+        {"-inf", no_amount},
+        {"nan", no_amount},
+        {"１２３", no_amount},
+        {"1,000", no_amount},
+        {" 5", no_amount},
+        {"10000000000000", no_amount},
+        {"-", no_amount},
         {"9999999999999.99", QStringLiteral("金额合计超出范围！")},
     };
     work([&](cash_form& form) {

@@ -254,14 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       &batch_window::编辑框_结束日期, "2026-02-30", bad_end},
                       unreadable_case{"an_end_date_with_slashes", "批量修改",
                                       &batch_window::编辑框_结束日期, "2026/03/31", bad_end},
-                      unreadable_case{"an_income_that_is_a_word", "批量删除",
-                                      &batch_window::编辑框_收入1, "abc", bad_income},
-                      unreadable_case{"an_income_with_an_exponent", "批量修改",
-                                      &batch_window::编辑框_收入1, "1e2", bad_income},
+                      // The amount boxes keep only what can become an amount; texts that no
+                      // typing gives are set past them in the batch_modify test below.
+                      unreadable_case{"an_income_that_is_a_point_only", "批量删除",
+                                      &batch_window::编辑框_收入1, ".", bad_income},
+                      unreadable_case{"an_income_that_is_a_plus_only", "批量修改",
+                                      &batch_window::编辑框_收入1, "+", bad_income},
                       unreadable_case{"an_expense_that_is_a_sign_only", "批量修改",
                                       &batch_window::编辑框_支出, "-", bad_expense},
-                      unreadable_case{"an_expense_with_three_decimals", "批量删除",
-                                      &batch_window::编辑框_支出, "25.555", bad_expense}),
+                      unreadable_case{"an_expense_of_a_sign_and_a_point", "批量删除",
+                                      &batch_window::编辑框_支出, "-.", bad_expense}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(batch_fixture, the_date_boxes_write_their_date_text_into_the_fields) {

@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         add_refusal_case{"empty_income", {"N1"}, "", "请输入有效的收入傎"},
         add_refusal_case{"zero_income", {"N1"}, "0.00", "请输入有效的收入傎"},
         add_refusal_case{"negative_income", {"N1"}, "-5", "请输入有效的收入傎"},
-        add_refusal_case{"an_income_that_is_no_number", {"N1"}, "1x", "请输入有效的收入傎"}),
+        // A sign typed on the way to a number and left there.
+        add_refusal_case{"an_income_that_is_a_sign_only", {"N1"}, "-", "请输入有效的收入傎"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The income as a screen reader sets it, past the box's validator: read on 添加 to the cent, or

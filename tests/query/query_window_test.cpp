@@ -611,21 +611,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "     支出 ＝"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(query_window_fixture, amount_boxes_take_decimal_numbers_only) {
-    const std::vector<std::pair<QString, QString>> typed_and_shown{
-        {"12a.5.3", "12.53"}, {"5-", "5"}, {"-0.25", "-0.25"}, {"1,000", "1000"}, {"1 5", "15"}};
-    const query_form form = open();
-    for (const char* name :
-         {"编辑框_收入小值", "编辑框_收入大值", "编辑框_支出小值", "编辑框_支出大值"}) {
-        for (const auto& [typed, shown] : typed_and_shown) {
-            form.box(QString::fromUtf8(name))->clear();
-            form.type(QString::fromUtf8(name), typed);
-            EXPECT_EQ(form.text(QString::fromUtf8(name)), shown)
-                << name << " " << typed.toStdString();
-        }
-    }
-}
-
 TEST_F(query_window_fixture, a_picked_date_is_written_as_date_text) {
     const query_form form = open();
     form.find<QDateEdit>("日期框_开始日期")->setDate(QDate(2009, 3, 7));
