@@ -3,6 +3,7 @@
 #include "core/amount_box.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
+#include "core/book_reach.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
 #include "core/form_controls.h"
@@ -113,6 +114,17 @@ void cash_initial_window::increase_cash_balance() {
         rows.move_next();
     }
     rows.close();
+    // The log row enters the book, whose totals the grid must still be able to sum.
+    std::optional<book_reach> reach = read_book_reach(m_ctx);
+    if (!reach) {
+        ui.message_box(QStringLiteral("增加失败"));
+        return;
+    }
+    reach->add({*amount > 0 ? *amount : 0, *amount < 0 ? -*amount : 0, false});
+    if (!reach->within_range()) {
+        refuse(ui, amount_sum_out_of_range, 编辑框_增加的数值);
+        return;
+    }
 
     connection& db = m_ctx.数据库连接1;
     // The balance and its log row change together or not at all: a balance raised without its

@@ -5,6 +5,7 @@
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/bank_names.h"
+#include "core/book_reach.h"
 #include "core/card_payment_rows.h"
 #include "core/condition_messages.h"
 #include "core/date_text.h"
@@ -174,6 +175,28 @@ void entry_window::save_ledger_entry() {
             编辑框_支出->setFocus();
             return;
         }
+        // The card payment row's net amount goes into the card's balance.
+        if (!amount_sum(*card_balance - own_share, *net)) {
+            refuse(ui, amount_sum_out_of_range, 编辑框_支出);
+            return;
+        }
+    }
+
+    // No total nor balance of the operator's book may leave the range that the book holds: the
+    // grid could no longer sum the book nor write its balance to the cash table.
+    std::optional<book_reach> reach = read_book_reach(m_ctx);
+    if (!reach) {
+        ui.message_box(QStringLiteral("打开数据库失败！"));
+        return;
+    }
+    if (stored.operator_name == login.operator_name) {
+        reach->remove({stored.income, stored.expense, stored.kind == card_payment_kind});
+    }
+    reach->add({*income, *expense, kind == card_payment_kind});
+    if (!reach->within_range()) {
+        // A card payment's income box is disabled, and takes no focus.
+        refuse(ui, amount_sum_out_of_range, 编辑框_收入->isEnabled() ? 编辑框_收入 : 编辑框_支出);
+        return;
     }
 
     const sql_params values{编辑框_日期->text(),

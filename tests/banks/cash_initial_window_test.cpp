@@ -206,6 +206,30 @@ TEST_F(cash_initial_test, an_amount_that_is_no_amount_of_whole_cents_is_refused)
     EXPECT_THAT(log_rows(), IsEmpty());
 }
 
+// The log row enters the book: an increase that the cash balance holds is still refused when the
+// book's income would then come to more than the largest amount, which the grid could not sum.
+TEST_F(cash_initial_test, an_increase_that_takes_the_books_income_out_of_range_is_refused) {
+    start_as(ann);
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员],"
+                       "[说明]) values ('2026-12-02','现金消费',?,?,0,'ann','both ways')"),
+        {real64{9999999999949.89}, real64{9999999999949.89}}));
+    refresh_ledger(program.ctx());
+    ASSERT_EQ(cash_of(ann), "50");
+    work([&](cash_form& form) {
+        window_form::retype(form.amount(), QStringLiteral("0.1"));
+        program.ui.expect_message(QStringLiteral("增加成功"));
+        form.click("按钮_增加");
+        window_form::retype(form.amount(), QStringLiteral("0.01"));
+        program.ui.expect_message(QStringLiteral("金额合计超出范围！"));
+        form.click("按钮_增加");
+        EXPECT_EQ(form.window.focusWidget(), form.amount());
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(cash_of(ann), "50.1");
+    EXPECT_EQ(log_rows().size(), 1u);
+}
+
 // The balance and its log row go together: when either write fails, neither is made.
 struct failure_case {
     const char* name;

@@ -471,6 +471,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "编辑框_支出",
                   {},
                   {.note = "x"},
+                  out_of_range},
+        // The book's income would come to more than the largest amount.
+        door_case{"the_largest_amount_beside_a_wage",
+                  "9999999999999.99",
+                  "",
+                  std::nullopt,
+                  "编辑框_收入",
+                  {wage_of_100_1},
+                  {.note = "x"},
                   out_of_range}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -484,6 +493,24 @@ TEST_F(entry_save, an_amount_typed_with_a_third_decimal_is_saved_to_the_cent) {
     form.click_save();
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(ledger_rows_with_note("x")[0].mid(4, 3), (QStringList{"1.23", "0", "1.23"}));
+}
+
+// A modify takes the stored row out of the book's totals before it puts the new one in: the
+// largest amount, alone in the book, can be changed.
+TEST_F(entry_save, a_modify_of_the_largest_amount_stays_within_the_range) {
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员],"
+                       "[说明]) values ('2026-12-01',?,?,0,?,?,'wage')"),
+        {cash_kind, real64{9999999999999.99}, real64{9999999999999.99}, ann}));
+    show_book();
+    entry_form form = open_on_note("wage");
+    form.type_income(QStringLiteral("9999999999999.98"));
+    program.ui.expect_message(modified);
+    form.click_save();
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(ledger_rows_with_note("wage")[0].mid(4, 3),
+              (QStringList{"9999999999999.98", "0", "9999999999999.98"}));
+    EXPECT_EQ(grid().total_text(4), "9999999999999.98");
 }
 
 TEST_F(entry_save, a_date_that_is_no_date_is_refused) {
