@@ -1,7 +1,9 @@
 #include "cash_initial_window.h"
 
+#include "core/amount_box.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
+#include "core/book_reach.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
 #include "core/form_controls.h"
@@ -39,7 +41,7 @@ cash_initial_window::cash_initial_window(app_context& ctx) : m_ctx(ctx) {
     编辑框_结余->setReadOnly(true);
     编辑框_增加的数值 =
         add_amount_box(this, QStringLiteral("增加数"), QStringLiteral("编辑框_增加的数值"), 64);
-    accept_decimals_only(编辑框_增加的数值);
+    accept_amounts_only(编辑框_增加的数值);
     按钮_增加 = add_button(this, QStringLiteral("按钮_增加"), QStringLiteral("增加"),
                            QRect(64, 120, 80, 30));
     按钮_返回 = add_button(this, QStringLiteral("按钮_返回"), QStringLiteral("返回"),
@@ -72,10 +74,16 @@ void cash_initial_window::show_cash_balance() {
 
 void cash_initial_window::increase_cash_balance() {
     prompts& ui = m_ctx.ui;
-    // The box is read here, whatever set its text (a screen reader sets it past the validator).
-    const std::optional<qint64> amount = amount_cents_from_text(编辑框_增加的数值->text());
+    // The box is read here, whatever set its text (a screen reader sets it past the validator, and
+    // a lone sign typed on the way to a number stays in it). Only an empty box is an increase of
+    // nothing; any other text that is no amount is said to be one.
+    const QString typed = 编辑框_增加的数值->text();
+    const std::optional<qint64> amount = amount_cents_from_text(typed);
     if (!amount) {
-        refuse(ui, QStringLiteral("增加的数值为零！"), 编辑框_增加的数值);
+        refuse(ui,
+               typed.isEmpty() ? QStringLiteral("增加的数值为零！")
+                               : QStringLiteral("增加数不是有效的金额！"),
+               编辑框_增加的数值);
         return;
     }
     const QString& operator_name = m_ctx.login.operator_name;
@@ -106,6 +114,17 @@ void cash_initial_window::increase_cash_balance() {
         rows.move_next();
     }
     rows.close();
+    // The log row enters the book, whose totals the grid must still be able to sum.
+    std::optional<book_reach> reach = read_book_reach(m_ctx);
+    if (!reach) {
+        ui.message_box(QStringLiteral("增加失败"));
+        return;
+    }
+    reach->add({*amount > 0 ? *amount : 0, *amount < 0 ? -*amount : 0, false});
+    if (!reach->within_range()) {
+        refuse(ui, amount_sum_out_of_range, 编辑框_增加的数值);
+        return;
+    }
 
     connection& db = m_ctx.数据库连接1;
     // The balance and its log row change together or not at all: a balance raised without its

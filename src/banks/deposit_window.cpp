@@ -1,6 +1,7 @@
 #include "deposit_window.h"
 
 #include "core/action_label.h"
+#include "core/amount_box.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/combo_fillers.h"
@@ -43,7 +44,7 @@ QComboBox* add_named_combo(QWidget* parent, const QString& name, const QString& 
 QLineEdit* add_amount_box(QWidget* parent, const QString& name, const QString& accessible_name,
                           const QRect& place) {
     auto* box = add_named_control<QLineEdit>(parent, name, accessible_name, place);
-    accept_decimals_only(box);
+    accept_amounts_only(box);
     return box;
 }
 
@@ -325,8 +326,7 @@ void deposit_window::clear_deposit_card_and_bank() {
 }
 
 void deposit_window::update_deposit_balance_from_deposit() {
-    编辑框_结余->setText(
-        difference_text(read_number(编辑框_存款->text()) - read_number(编辑框_取款->text())));
+    编辑框_结余->setText(amount_difference_text(编辑框_存款->text(), 编辑框_取款->text()));
 }
 
 void deposit_window::update_deposit_balance_from_withdrawal() {
@@ -335,8 +335,7 @@ void deposit_window::update_deposit_balance_from_withdrawal() {
 }
 
 void deposit_window::update_deposit_balance_from_initial_value() {
-    编辑框_结余->setText(
-        difference_text(read_number(编辑框_初始值->text()) - read_number(编辑框_取款->text())));
+    编辑框_结余->setText(amount_difference_text(编辑框_初始值->text(), 编辑框_取款->text()));
 }
 
 void deposit_window::close_deposit_window() {

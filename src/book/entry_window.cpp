@@ -1,5 +1,7 @@
 #include "entry_window.h"
 
+#include "core/amount_box.h"
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/bank_names.h"
 #include "core/browse_steps.h"
@@ -9,7 +11,6 @@
 #include "core/form_controls.h"
 #include "core/ledger_row_delete.h"
 #include "core/ledger_view.h"
-#include "platform/number_text.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -77,11 +78,11 @@ void entry_window::build_controls() {
     add_label(this, QStringLiteral("收入："), QRect(222, 42, 60, 22));
     编辑框_收入 =
         add_control<QLineEdit>(this, QStringLiteral("编辑框_收入"), QRect(282, 42, 140, 22));
-    accept_decimals_only(编辑框_收入);
+    accept_amounts_only(编辑框_收入);
     add_label(this, QStringLiteral("支出："), QRect(222, 72, 60, 22));
     编辑框_支出 =
         add_control<QLineEdit>(this, QStringLiteral("编辑框_支出"), QRect(282, 72, 140, 22));
-    accept_decimals_only(编辑框_支出);
+    accept_amounts_only(编辑框_支出);
     add_label(this, QStringLiteral("结余："), QRect(222, 102, 60, 22));
     编辑框_结余 =
         add_control<QLineEdit>(this, QStringLiteral("编辑框_结余"), QRect(282, 102, 140, 22));
@@ -304,8 +305,8 @@ void entry_window::show_entry_date(const QString& date) {
 }
 
 void entry_window::update_net_amount() {
-    编辑框_结余->setText(
-        difference_text(read_number(编辑框_收入->text()) - read_number(编辑框_支出->text())));
+    // Read as the save reads the boxes, so the preview never shows what the save would refuse.
+    编辑框_结余->setText(amount_difference_text(编辑框_收入->text(), 编辑框_支出->text()));
 }
 
 void entry_window::update_entry_balance_from_income() {

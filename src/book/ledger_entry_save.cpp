@@ -5,7 +5,9 @@
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/bank_names.h"
+#include "core/book_reach.h"
 #include "core/card_payment_rows.h"
+#include "core/condition_messages.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
 #include "core/refusal.h"
@@ -111,16 +113,19 @@ void entry_window::save_ledger_entry() {
     // The boxes are read here, on save, whatever set their texts: typing, a paste or a screen
     // reader, which no validator of the box sees. The net amount is worked out from the two
     // amounts, never read from its box.
-    const QString no_amount = QStringLiteral("【收入】与【支出】至少要输入一项！");
     const std::optional<qint64> income = amount_cents_from_text(编辑框_收入->text());
     if (!income) {
-        refuse(ui, no_amount, 编辑框_收入);
+        refuse(ui, unreadable_income, 编辑框_收入);
         return;
     }
     const std::optional<qint64> expense = amount_cents_from_text(编辑框_支出->text());
-    const std::optional<qint64> net = expense ? amount_sum(*income, -*expense) : std::nullopt;
+    if (!expense) {
+        refuse(ui, unreadable_expense, 编辑框_支出);
+        return;
+    }
+    const std::optional<qint64> net = amount_sum(*income, -*expense);
     if (!net) {
-        refuse(ui, no_amount, 编辑框_支出);
+        refuse(ui, amount_sum_out_of_range, 编辑框_支出);
         return;
     }
     const QString date = m_entry_date;
@@ -184,6 +189,28 @@ void entry_window::save_ledger_entry() {
             编辑框_支出->setFocus();
             return;
         }
+        // The card payment row's net amount goes into the card's balance.
+        if (!amount_sum(*card_balance - own_share, *net)) {
+            refuse(ui, amount_sum_out_of_range, 编辑框_支出);
+            return;
+        }
+    }
+
+    // No total nor balance of the operator's book may leave the range that the book holds: the
+    // grid could no longer sum the book nor write its balance to the cash table.
+    std::optional<book_reach> reach = read_book_reach(m_ctx);
+    if (!reach) {
+        ui.message_box(QStringLiteral("打开数据库失败！"));
+        return;
+    }
+    if (modify) {
+        reach->remove({stored.income, stored.expense, stored.kind == card_payment_kind});
+    }
+    reach->add({*income, *expense, kind == card_payment_kind});
+    if (!reach->within_range()) {
+        // A card payment's income box is disabled, and takes no focus.
+        refuse(ui, amount_sum_out_of_range, 编辑框_收入->isEnabled() ? 编辑框_收入 : 编辑框_支出);
+        return;
     }
 
     const sql_params values{date,

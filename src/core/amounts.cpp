@@ -72,4 +72,15 @@ QString amount_text_2_decimals(qint64 amount_cents) {
            QStringLiteral("%1").arg(fraction < 0 ? -fraction : fraction, 2, 10, QChar(u'0'));
 }
 
+QString amount_difference_text(const QString& minuend, const QString& subtrahend) {
+    const auto read = [](const QString& text) {
+        return text.isEmpty() ? std::optional<qint64>(0) : amount_cents_from_text(text);
+    };
+    const std::optional<qint64> left = read(minuend);
+    const std::optional<qint64> right = read(subtrahend);
+    const std::optional<qint64> difference =
+        left && right ? amount_sum(*left, -*right) : std::nullopt;
+    return difference ? amount_text(*difference) : QString();
+}
+
 } // namespace fenvara

@@ -79,4 +79,11 @@ QString amount_text(qint64 amount_cents);
 // An amount with exactly two decimals, from its cents, with no rounding on the way.
 QString amount_text_2_decimals(qint64 amount_cents);
 
+// What a window previews while two amount boxes are typed: the first less the second, each box
+// read by amount_cents_from_text as the save reads it and an empty box counting 0. Empty when a
+// box holds what the save would refuse (a lone sign on the way to a number, a text set past the
+// box's validator) or when the difference leaves the book's range: no preview shows a value that
+// the save would not write.
+QString amount_difference_text(const QString& minuend, const QString& subtrahend);
+
 } // namespace fenvara

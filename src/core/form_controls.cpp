@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace fenvara {
 
@@ -81,11 +80,6 @@ bool is_enter_key(const QEvent* event) {
 void mask_with_asterisks(QLineEdit* box) {
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-}
-
-void accept_decimals_only(QLineEdit* box) {
-    static const QRegularExpression decimal(QStringLiteral(R"(-?[0-9]{0,12}(\.[0-9]{0,6})?)"));
-    box->setValidator(new QRegularExpressionValidator(decimal, box));
 }
 
 } // namespace fenvara

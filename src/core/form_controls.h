@@ -78,7 +78,4 @@ bool is_enter_key(const QEvent* event);
 // A password box: every typed character shows as "*", not as the style's own dot.
 void mask_with_asterisks(QLineEdit* box);
 
-// Amounts take only a decimal number as they are typed: digits, one point, a leading minus.
-void accept_decimals_only(QLineEdit* box);
-
 } // namespace fenvara

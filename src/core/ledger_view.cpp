@@ -6,7 +6,6 @@
 #include "core/entry_window_link.h"
 #include "core/ledger_grid.h"
 #include "core/main_frame.h"
-#include "platform/number_text.h"
 #include "platform/sql_identifier.h"
 
 #include <algorithm>
@@ -231,7 +230,7 @@ void load_ledger_row_into_entry_window(app_context& ctx) {
     texts.expense_category = grid.cell_text(row, 3);
     texts.income = grid.cell_text(row, 4);
     texts.expense = grid.cell_text(row, 5);
-    texts.net_amount = difference_text(read_number(texts.income) - read_number(texts.expense));
+    texts.net_amount = amount_difference_text(texts.income, texts.expense);
     texts.note = grid.cell_text(row, 7);
     texts.card = grid.cell_text(row, 8);
     texts.operator_name = grid.cell_text(row, 9);

@@ -1,10 +1,12 @@
 // The runs of the batch window: batch add, the find, batch delete and batch modify.
 
 #include "batch_window.h"
-#include "condition_messages.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
+#include "core/book_reach.h"
+#include "core/card_payment_rows.h"
 #include "core/check_list.h"
+#include "core/condition_messages.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
 #include "core/refusal.h"
@@ -96,13 +98,19 @@ void batch_window::run_batch_add() {
         refuse(m_ctx.ui, QStringLiteral("请输入有效的收入傎"), 编辑框_收入);
         return;
     }
-    const batch_counts counts = add_named_rows(*income);
+    // Each row is held to the book's range as the entry window's save holds an entry.
+    std::optional<book_reach> reach = read_book_reach(m_ctx);
+    if (!reach) {
+        m_ctx.ui.message_box(QStringLiteral("打开数据库失败！"));
+        return;
+    }
+    const batch_counts counts = add_named_rows(*income, *reach);
     if (!counts.stopped) {
         finish_run(counts, QStringLiteral("需处理 "), QStringLiteral("成功添加 "));
     }
 }
 
-batch_counts batch_window::add_named_rows(qint64 income) {
+batch_counts batch_window::add_named_rows(qint64 income, book_reach& reach) {
     batch_new_row row;
     row.date = format_date_ymd(日期框_日期->date());
     row.payment_kind = remove_all_spaces(组合框_消费方式->currentText());
@@ -116,8 +124,14 @@ batch_counts batch_window::add_named_rows(qint64 income) {
         row.note =
             prefix + 组合框_名称列表->itemText(i) + remove_all_spaces(编辑框_说明后辍->text());
         ++counts.count;
-        if (insert_batch_row(m_ctx.数据库连接1, owner, row)) {
+        // A row that would take a total or the balance of the book out of its range is not
+        // written and counts as failed; the rows after it are tested in their turn.
+        const ledger_amounts amounts{row.income, 0, row.payment_kind == card_payment_kind};
+        reach.add(amounts);
+        if (reach.within_range() && insert_batch_row(m_ctx.数据库连接1, owner, row)) {
             ++counts.successes;
+        } else {
+            reach.remove(amounts);
         }
     });
 }

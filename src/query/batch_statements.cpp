@@ -7,6 +7,7 @@
 #include "core/spaces.h"
 #include "platform/connection.h"
 #include "platform/record_set.h"
+#include "platform/sql_contains.h"
 #include "platform/sql_identifier.h"
 
 #include <QDate>
@@ -17,14 +18,11 @@ namespace fenvara {
 
 namespace {
 
-QString contains_pattern(const QString& value) {
-    return QStringLiteral("%") + value + QStringLiteral("%");
-}
-
 // Only rows that are still the owner's and still cash rows are touched: a row that became a card
 // payment meanwhile has a partner in the bank movement table that a batch run must not orphan.
 QString row_condition() {
-    return QStringLiteral(" WHERE [编号]=? AND [操作员]=? AND ifnull([消费方式],'') LIKE ?");
+    return QStringLiteral(" WHERE [编号]=? AND [操作员]=? AND ") +
+           contains_test(QStringLiteral("ifnull([消费方式],'')"));
 }
 
 void add_row_params(sql_params& params, const batch_list_owner& owner, qint64 id) {
@@ -110,7 +108,7 @@ built_query build_batch_find(const batch_list_owner& owner, const batch_find_fie
     // A missing text reads as the empty text and a missing amount as 0, as the grid shows them.
     const auto contains = [&](const QString& column, const QString& shown) {
         if (!shown.isEmpty()) {
-            add(QStringLiteral("ifnull([%1],'') LIKE ?").arg(column),
+            add(contains_test(QStringLiteral("ifnull([%1],'')").arg(column)),
                 contains_pattern(remove_all_spaces(shown)));
         }
     };

@@ -1,5 +1,6 @@
 #include "batch_window.h"
 
+#include "core/amount_box.h"
 #include "core/app_context.h"
 #include "core/card_payment_rows.h"
 #include "core/check_list.h"
@@ -143,6 +144,7 @@ void batch_window::build_add_layout() {
                                          QStringLiteral("组合框_消费方式"), 96, false);
     编辑框_收入 = add_labelled_box<QLineEdit>(group, QStringLiteral("收入："),
                                               QStringLiteral("编辑框_收入"), 132);
+    accept_amounts_only(编辑框_收入);
     编辑框_说明前辍 = add_labelled_box<QLineEdit>(group, QStringLiteral("说明前辍："),
                                                   QStringLiteral("编辑框_说明前辍"), 168);
     编辑框_说明前辍->setMaxLength(note_length);
@@ -190,6 +192,8 @@ void batch_window::build_find_layout() {
                                                QStringLiteral("编辑框_收入1"), 223);
     编辑框_支出 = add_labelled_box<QLineEdit>(group, QStringLiteral("支出："),
                                               QStringLiteral("编辑框_支出"), 252);
+    accept_amounts_only(编辑框_收入1);
+    accept_amounts_only(编辑框_支出);
 }
 
 void batch_window::connect_handlers() {

@@ -15,6 +15,7 @@ class QPushButton;
 namespace fenvara {
 
 struct app_context;
+class book_reach;
 class name_list_box;
 
 // What one run did: the statements it meant to run and those that succeeded.
@@ -48,7 +49,7 @@ public:
     bool busy() const { return m_busy; }
 
     // The row loops of the three runs, without the checks before and the refresh after.
-    batch_counts add_named_rows(qint64 income);
+    batch_counts add_named_rows(qint64 income, book_reach& reach);
     batch_counts delete_ticked_rows();
     batch_counts modify_ticked_rows();
 

@@ -4,6 +4,7 @@
 #include "core/amounts.h"
 #include "core/login_state.h"
 #include "core/spaces.h"
+#include "platform/sql_contains.h"
 #include "platform/sql_identifier.h"
 
 #include <QStringList>
@@ -38,8 +39,7 @@ public:
         }
         const QString value = remove_all_spaces(condition.text);
         if (condition.contains) {
-            add(text_column(column) + QStringLiteral(" LIKE ?"),
-                QStringLiteral("%") + value + QStringLiteral("%"));
+            add(contains_test(text_column(column)), contains_pattern(value));
         } else {
             add(text_column(column) + QStringLiteral("<>?"), value);
         }
@@ -93,8 +93,7 @@ built_query build_combined_query(const QString& ledger_table, const query_condit
             where.add(note + QStringLiteral("=?"), remove_all_spaces(conditions.note));
         } else {
             // The note is the one value whose spaces belong to what is looked for.
-            where.add(note + QStringLiteral(" LIKE ?"),
-                      QStringLiteral("%") + conditions.note + QStringLiteral("%"));
+            where.add(contains_test(note), contains_pattern(conditions.note));
         }
     } else if (!conditions.note_operator.isEmpty()) {
         where.add(note + QStringLiteral("=?"), QString());

@@ -1,9 +1,10 @@
 #include "query_window.h"
 
-#include "condition_messages.h"
+#include "core/amount_box.h"
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/combo_fillers.h"
+#include "core/condition_messages.h"
 #include "core/date_text.h"
 #include "core/form_controls.h"
 #include "core/ledger_view.h"
@@ -145,7 +146,7 @@ void query_window::build_controls() {
     std::tie(分组框2, 单选框_支出大于小于, 单选框_支出等于, 编辑框_支出小值, 透明标签_支出,
              编辑框_支出大值) = amount_rows(QStringLiteral("分组框2"), QStringLiteral("支出"), 128);
     for (QLineEdit* box : {编辑框_收入小值, 编辑框_收入大值, 编辑框_支出小值, 编辑框_支出大值}) {
-        accept_decimals_only(box);
+        accept_amounts_only(box);
     }
 
     // A value longer than its ledger column can match no row. The bank box also finds the

@@ -179,16 +179,18 @@ TEST_F(cash_initial_test, an_empty_amount_is_refused_with_the_focus_on_it) {
 // no amount of whole cents, or a balance that would leave the book's range, changes nothing.
 TEST_F(cash_initial_test, an_amount_that_is_no_amount_of_whole_cents_is_refused) {
     start_as(ann);
+    const QString no_amount = QStringLiteral("增加数不是有效的金额！");
     const std::vector<std::pair<const char*, QString>> cases{
-        {"0.004", QStringLiteral("增加的数值为零！")},
-        {"1e39", QStringLiteral("增加的数值为零！")},
-        {"inf", QStringLiteral("增加的数值为零！")},
-        {"-inf", QStringLiteral("增加的数值为零！")},
-        {"nan", QStringLiteral("增加的数值为零！")},
-        {"１２３", QStringLiteral("增加的数值为零！")},
-        {"1,000", QStringLiteral("增加的数值为零！")},
-        {" 5", QStringLiteral("增加的数值为零！")},
-        {"10000000000000", QStringLiteral("增加的数值为零！")},
+        {"0.004", no_amount},
+        {"1e39", no_amount},
+        {"inf", no_amount},
+        {"-inf", no_amount},
+        {"nan", no_amount},
+        {"１２３", no_amount},
+        {"1,000", no_amount},
+        {" 5", no_amount},
+        {"10000000000000", no_amount},
+        {"-", no_amount},
         {"9999999999999.99", QStringLiteral("金额合计超出范围！")},
     };
     work([&](cash_form& form) {
@@ -202,6 +204,30 @@ TEST_F(cash_initial_test, an_amount_that_is_no_amount_of_whole_cents_is_refused)
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(cash_of(ann), "50");
     EXPECT_THAT(log_rows(), IsEmpty());
+}
+
+// The log row enters the book: an increase that the cash balance holds is still refused when the
+// book's income would then come to more than the largest amount, which the grid could not sum.
+TEST_F(cash_initial_test, an_increase_that_takes_the_books_income_out_of_range_is_refused) {
+    start_as(ann);
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员],"
+                       "[说明]) values ('2026-12-02','现金消费',?,?,0,'ann','both ways')"),
+        {real64{9999999999949.89}, real64{9999999999949.89}}));
+    refresh_ledger(program.ctx());
+    ASSERT_EQ(cash_of(ann), "50");
+    work([&](cash_form& form) {
+        window_form::retype(form.amount(), QStringLiteral("0.1"));
+        program.ui.expect_message(QStringLiteral("增加成功"));
+        form.click("按钮_增加");
+        window_form::retype(form.amount(), QStringLiteral("0.01"));
+        program.ui.expect_message(QStringLiteral("金额合计超出范围！"));
+        form.click("按钮_增加");
+        EXPECT_EQ(form.window.focusWidget(), form.amount());
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(cash_of(ann), "50.1");
+    EXPECT_EQ(log_rows().size(), 1u);
 }
 
 // The balance and its log row go together: when either write fails, neither is made.

@@ -337,47 +337,18 @@ TEST_P(net_amount, is_income_minus_expense_as_typed) {
     EXPECT_EQ(form.net()->text(), c.net);
 }
 
-INSTANTIATE_TEST_SUITE_P(amounts, net_amount,
-                         ::testing::Values(net_case{"income_only", "12.5", "", "12.5"},
-                                           net_case{"expense_only", "", "20", "-20"},
-                                           net_case{"without_binary_noise", "0.1", "0.3", "-0.2"},
-                                           net_case{"even", "100", "100", "0"},
-                                           net_case{"a_negative_income", "-5", "", "-5"},
-                                           net_case{"a_lone_minus_counts_0", "-", "7", "-7"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct typing_case {
-    const char* name;
-    QString typed;
-    QString kept;
-};
-
-void PrintTo(const typing_case& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class amount_typing : public entry_window_use, public ::testing::WithParamInterface<typing_case> {};
-
-TEST_P(amount_typing, keeps_only_a_decimal_number) {
-    const typing_case& c = GetParam();
-    entry_form form = open_for_adding();
-    for (QLineEdit* box : {form.income(), form.expense()}) {
-        type_text(box, c.typed);
-        EXPECT_EQ(box->text(), c.kept) << box->objectName().toStdString();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(texts, amount_typing,
-                         ::testing::Values(typing_case{"digits_and_a_point", "12.5", "12.5"},
-                                           typing_case{"a_leading_minus", "-3.25", "-3.25"},
-                                           typing_case{"letters_between", "1a2.5b", "12.5"},
-                                           typing_case{"letters_only", "abc", ""},
-                                           typing_case{"chinese", "五十", ""},
-                                           typing_case{"a_second_point", "1.2.3", "1.23"},
-                                           typing_case{"a_minus_after_digits", "5-", "5"},
-                                           typing_case{"a_plus", "+5", "5"},
-                                           typing_case{"an_exponent", "1e3", "13"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    amounts, net_amount,
+    ::testing::Values(net_case{"income_only", "12.5", "", "12.5"},
+                      net_case{"expense_only", "", "20", "-20"},
+                      net_case{"without_binary_noise", "0.1", "0.3", "-0.2"},
+                      net_case{"even", "100", "100", "0"},
+                      net_case{"a_negative_income", "-5", "", "-5"},
+                      net_case{"a_third_decimal_is_not_taken", "1.234", "", "1.23"},
+                      // What the save would refuse shows no net amount.
+                      net_case{"a_lone_minus_shows_nothing", "-", "7", ""},
+                      net_case{"beyond_the_range_shows_nothing", "9999999999999.99", "-0.01", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct box_limit_case {
     const char* name;

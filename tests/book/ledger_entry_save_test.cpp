@@ -371,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The amounts are read on save, whatever set the boxes' texts: here they are set as a screen
 // reader sets them, past the boxes' validators. A text that is no amount of whole cents is refused
-// before any test of the balance, with nothing written.
+// before any test of the balance, naming its box, with nothing written; so is an entry that would
+// take a total or the balance of the book out of the range that it holds.
 
 struct door_case {
     const char* name;
@@ -381,7 +382,13 @@ struct door_case {
     const char* focus = "编辑框_收入";
     std::vector<seed_row> book = {wage_of_100_1};
     typed_entry entry = {.note = "x"};
+    // Said of a refused entry; the box in focus names the amount that cannot be read, unless set.
+    QString refusal = {};
 };
+
+const QString unreadable_income = QStringLiteral("收入不是有效的金额！");
+const QString unreadable_expense = QStringLiteral("支出不是有效的金额！");
+const QString out_of_range = QStringLiteral("金额合计超出范围！");
 
 void PrintTo(const door_case& c, std::ostream* os) {
     *os << c.name;
@@ -400,7 +407,10 @@ TEST_P(amount_at_the_door, is_written_to_the_cent_or_refused) {
     form.enter(c.entry);
     form.income()->setText(c.income);
     form.expense()->setText(c.expense);
-    program.ui.expect_message(c.stored ? added : no_amount);
+    const QString refusal = !c.refusal.isEmpty()                          ? c.refusal
+                            : QString::fromUtf8(c.focus) == "编辑框_收入" ? unreadable_income
+                                                                          : unreadable_expense;
+    program.ui.expect_message(c.stored ? added : refusal);
     form.click_save();
 
     EXPECT_TRUE(program.ui.all_used());
@@ -420,40 +430,88 @@ const std::vector<seed_row> no_cash = {{cash_kind, 0, 5, "debt"}};
 
 INSTANTIATE_TEST_SUITE_P(
     texts, amount_at_the_door,
-    ::testing::Values(door_case{"two_decimals", "12.34", "", QStringList{"12.34", "0", "12.34"}},
-                      door_case{"beyond_32_bits", "99999999999", "",
-                                QStringList{"99999999999", "0", "99999999999"}},
-                      // Alone in the book: with any more cash the balance would leave the range.
-                      door_case{"the_largest_amount",
-                                "9999999999999.99",
-                                "",
-                                QStringList{"9999999999999.99", "0", "9999999999999.99"},
-                                "编辑框_收入",
-                                {}},
-                      door_case{"minus_zero", "-0", "", QStringList{"0", "0", "0"}},
-                      door_case{"an_expense_of_a_cent", "", "0.01",
-                                QStringList{"0", "0.01", "-0.01"}},
-                      door_case{"three_decimals", "0.004", "", std::nullopt},
-                      door_case{"an_expense_of_three_decimals_without_cash", "", "0.004",
-                                std::nullopt, "编辑框_支出", no_cash},
-                      door_case{"an_expense_of_three_decimals_on_an_overdrawn_card",
-                                "",
-                                "0.004",
-                                std::nullopt,
-                                "编辑框_支出",
-                                {},
-                                {.kind = card_kind, .bank = icbc, .card = card_1, .note = "x"}},
-                      door_case{"an_exponent", "1e39", "", std::nullopt},
-                      door_case{"infinity", "inf", "", std::nullopt},
-                      door_case{"minus_infinity", "", "-inf", std::nullopt, "编辑框_支出"},
-                      door_case{"not_a_number", "nan", "", std::nullopt},
-                      door_case{"full_width_digits", "１２３", "", std::nullopt},
-                      door_case{"a_thousands_separator", "1,000", "", std::nullopt},
-                      door_case{"blanks", " 5 ", "", std::nullopt},
-                      door_case{"beyond_the_range", "10000000000000", "", std::nullopt},
-                      door_case{"a_net_amount_beyond_the_range", "9999999999999.99", "-0.01",
-                                std::nullopt, "编辑框_支出"}),
+    ::testing::Values(
+        door_case{"two_decimals", "12.34", "", QStringList{"12.34", "0", "12.34"}},
+        door_case{"beyond_32_bits", "99999999999", "",
+                  QStringList{"99999999999", "0", "99999999999"}},
+        // Alone in the book: with any more cash the balance would leave the range.
+        door_case{"the_largest_amount",
+                  "9999999999999.99",
+                  "",
+                  QStringList{"9999999999999.99", "0", "9999999999999.99"},
+                  "编辑框_收入",
+                  {}},
+        door_case{"minus_zero", "-0", "", QStringList{"0", "0", "0"}},
+        door_case{"an_expense_of_a_cent", "", "0.01", QStringList{"0", "0.01", "-0.01"}},
+        door_case{"three_decimals", "0.004", "", std::nullopt},
+        door_case{"an_expense_of_three_decimals_without_cash", "", "0.004", std::nullopt,
+                  "编辑框_支出", no_cash},
+        door_case{"an_expense_of_three_decimals_on_an_overdrawn_card",
+                  "",
+                  "0.004",
+                  std::nullopt,
+                  "编辑框_支出",
+                  {},
+                  {.kind = card_kind, .bank = icbc, .card = card_1, .note = "x"}},
+        door_case{"an_exponent", "1e39", "", std::nullopt},
+        door_case{"infinity", "inf", "", std::nullopt},
+        door_case{"minus_infinity", "", "-inf", std::nullopt, "编辑框_支出"},
+        door_case{"not_a_number", "nan", "", std::nullopt},
+        door_case{"full_width_digits", "１２３", "", std::nullopt},
+        door_case{"a_thousands_separator", "1,000", "", std::nullopt},
+        door_case{"blanks", " 5 ", "", std::nullopt},
+        door_case{"beyond_the_range", "10000000000000", "", std::nullopt},
+        // A sign typed on the way to a number and left there.
+        door_case{"a_lone_minus", "-", "", std::nullopt},
+        door_case{"a_lone_point_as_the_expense", "", ".", std::nullopt, "编辑框_支出"},
+        door_case{"a_net_amount_beyond_the_range",
+                  "9999999999999.99",
+                  "-0.01",
+                  std::nullopt,
+                  "编辑框_支出",
+                  {},
+                  {.note = "x"},
+                  out_of_range},
+        // The book's income would come to more than the largest amount.
+        door_case{"the_largest_amount_beside_a_wage",
+                  "9999999999999.99",
+                  "",
+                  std::nullopt,
+                  "编辑框_收入",
+                  {wage_of_100_1},
+                  {.note = "x"},
+                  out_of_range}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What is typed is what is saved: a third decimal is never taken, so it never meets a refusal.
+TEST_F(entry_save, an_amount_typed_with_a_third_decimal_is_saved_to_the_cent) {
+    write_book({wage_of_100_1});
+    entry_form form = open_for_adding();
+    form.enter({.income = "1.234", .note = "x"});
+    EXPECT_EQ(form.net()->text(), "1.23");
+    program.ui.expect_message(added);
+    form.click_save();
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(ledger_rows_with_note("x")[0].mid(4, 3), (QStringList{"1.23", "0", "1.23"}));
+}
+
+// A modify takes the stored row out of the book's totals before it puts the new one in: the
+// largest amount, alone in the book, can be changed.
+TEST_F(entry_save, a_modify_of_the_largest_amount_stays_within_the_range) {
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员],"
+                       "[说明]) values ('2026-12-01',?,?,0,?,?,'wage')"),
+        {cash_kind, real64{9999999999999.99}, real64{9999999999999.99}, ann}));
+    show_book();
+    entry_form form = open_on_note("wage");
+    form.type_income(QStringLiteral("9999999999999.98"));
+    program.ui.expect_message(modified);
+    form.click_save();
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(ledger_rows_with_note("wage")[0].mid(4, 3),
+              (QStringList{"9999999999999.98", "0", "9999999999999.98"}));
+    EXPECT_EQ(grid().total_text(4), "9999999999999.98");
+}
 
 // The read-only 日期 and 操作员 boxes and the hidden 编号 box only show what the window keeps. A
 // screen reader can still set their texts; whatever they hold, the row is the operator's own, on

@@ -976,7 +976,7 @@ def amounts_set_through_the_bridge_are_refused(session):
                lambda: expense.queryText().getText(0, -1) == "0.004")
     session.type_text(session.find("text", "说明", within=entry), "口香糖")
     session.click(session.find("push button", "添加", within=entry))
-    session.acknowledge("【收入】与【支出】至少要输入一项！")
+    session.acknowledge("支出不是有效的金额！")
     session.click(session.find("push button", "返回", within=entry))
     session.wait_gone(entry, "the entry window")
 

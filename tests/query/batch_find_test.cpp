@@ -110,6 +110,71 @@ INSTANTIATE_TEST_SUITE_P(
                   {"x P王五"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Notes and categories that hold the characters a LIKE pattern gives a meaning: % (any text),
+// _ (any one character) and \ (the escape). A find for text that contains them finds only that
+// text, character for character.
+const std::vector<ledger_row> pattern_book{
+    {"2026-01-01", "现金消费", "工_资", "", 1, 0, "a_b1"},
+    {"2026-01-02", "现金消费", "工x资", "", 1, 0, "axb1"},
+    {"2026-01-03", "现金消费", "", "", 1, 0, "a%b2"},
+    {"2026-01-04", "现金消费", "", "", 1, 0, "azzb2"},
+    {"2026-01-05", "现金消费", "", "", 1, 0, "a\\b3"},
+    {"2026-01-06", "现金消费", "", "", 1, 0, "ab3"},
+};
+
+class batch_find_literally : public batch_fixture,
+                             public ::testing::WithParamInterface<find_case> {};
+
+TEST_P(batch_find_literally, lists_only_the_rows_that_contain_the_typed_text) {
+    add_rows(pattern_book);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    GetParam().fill(*window);
+    click(window->按钮_查找);
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAreArray(GetParam().listed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    texts, batch_find_literally,
+    ::testing::Values(
+        find_case{
+            "an_underscore_in_the_prefix", type(&batch_window::编辑框_说明前辍1, "a_b"), {"1"}},
+        find_case{"an_underscore_alone", type(&batch_window::编辑框_说明前辍1, "_"), {"a_b1"}},
+        find_case{
+            "a_percent_sign_in_the_prefix", type(&batch_window::编辑框_说明前辍1, "a%b"), {"2"}},
+        find_case{"a_percent_sign_alone", type(&batch_window::编辑框_说明前辍1, "%"), {"a%b2"}},
+        find_case{"the_escape_character_in_the_prefix",
+                  type(&batch_window::编辑框_说明前辍1, "a\\b"),
+                  {"3"}},
+        find_case{
+            "the_escape_character_alone", type(&batch_window::编辑框_说明前辍1, "\\"), {"a\\b3"}},
+        find_case{"the_escape_character_before_a_wildcard",
+                  type(&batch_window::编辑框_说明前辍1, "\\%"),
+                  {}},
+        find_case{"an_underscore_in_a_category",
+                  type(&batch_window::组合框_收入科目1, "工_资"),
+                  {"a_b1"}},
+        find_case{"an_ordinary_text",
+                  type(&batch_window::编辑框_说明前辍1, "b"),
+                  {"a_b1", "axb1", "a%b2", "azzb2", "a\\b3", "ab3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 全选 and 删除 after a find for the notes that contain a_b delete that note alone.
+TEST_F(batch_fixture, delete_of_the_notes_containing_an_underscore_leaves_the_others) {
+    add_rows(pattern_book);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    type_text(window->编辑框_说明前辍1, QStringLiteral("a_b"));
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 1 条记录，删除请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("需删除 1 条信息，删除成功 1 条！失败 0 条！"));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(notes(), ElementsAre("axb1", "a%b2", "azzb2", "a\\b3", "ab3"));
+}
+
 // Rows written now hold the exact double of their cents, older ones a 32-bit real; a find for
 // the amount lists both.
 TEST_F(batch_fixture, an_amount_finds_rows_written_exactly_and_as_32_bit_reals) {
@@ -189,14 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       &batch_window::编辑框_结束日期, "2026-02-30", bad_end},
                       unreadable_case{"an_end_date_with_slashes", "批量修改",
                                       &batch_window::编辑框_结束日期, "2026/03/31", bad_end},
-                      unreadable_case{"an_income_that_is_a_word", "批量删除",
-                                      &batch_window::编辑框_收入1, "abc", bad_income},
-                      unreadable_case{"an_income_with_an_exponent", "批量修改",
-                                      &batch_window::编辑框_收入1, "1e2", bad_income},
+                      // The amount boxes keep only what can become an amount; texts that no
+                      // typing gives are set past them in the batch_modify test below.
+                      unreadable_case{"an_income_that_is_a_point_only", "批量删除",
+                                      &batch_window::编辑框_收入1, ".", bad_income},
+                      unreadable_case{"an_income_that_is_a_plus_only", "批量修改",
+                                      &batch_window::编辑框_收入1, "+", bad_income},
                       unreadable_case{"an_expense_that_is_a_sign_only", "批量修改",
                                       &batch_window::编辑框_支出, "-", bad_expense},
-                      unreadable_case{"an_expense_with_three_decimals", "批量删除",
-                                      &batch_window::编辑框_支出, "25.555", bad_expense}),
+                      unreadable_case{"an_expense_of_a_sign_and_a_point", "批量删除",
+                                      &batch_window::编辑框_支出, "-.", bad_expense}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(batch_fixture, the_date_boxes_write_their_date_text_into_the_fields) {

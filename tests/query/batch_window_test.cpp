@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         add_refusal_case{"empty_income", {"N1"}, "", "请输入有效的收入傎"},
         add_refusal_case{"zero_income", {"N1"}, "0.00", "请输入有效的收入傎"},
         add_refusal_case{"negative_income", {"N1"}, "-5", "请输入有效的收入傎"},
-        add_refusal_case{"an_income_that_is_no_number", {"N1"}, "1x", "请输入有效的收入傎"}),
+        // A sign typed on the way to a number and left there.
+        add_refusal_case{"an_income_that_is_a_sign_only", {"N1"}, "-", "请输入有效的收入傎"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The income as a screen reader sets it, past the box's validator: read on 添加 to the cent, or
@@ -282,6 +283,61 @@ INSTANTIATE_TEST_SUITE_P(
                       add_amount_case{"blanks", " 5", nullptr},
                       add_amount_case{"minus_zero", "-0", nullptr},
                       add_amount_case{"beyond_the_range", "10000000000000", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A row that would take a total or the balance of the operator's book out of the range that the
+// book holds is not written and counts as failed; no row beyond the range is ever written, so the
+// refresh sums the book whole and writes its balance to the cash table.
+struct add_range_case {
+    const char* name;
+    std::vector<ledger_row> book;
+    int written;
+    const char* balance; // of the cash table and the totals row afterwards
+};
+
+void PrintTo(const add_range_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class batch_add_range : public batch_add, public ::testing::WithParamInterface<add_range_case> {};
+
+TEST_P(batch_add_range, writes_only_the_rows_that_keep_the_book_in_range) {
+    const add_range_case& c = GetParam();
+    add_rows(c.book);
+    run([&](batch_window& window) {
+        enter_names(window, {"N1", "N2"});
+        fill(window, "9999999999999.99");
+        program.ui.expect_message(QStringLiteral("需处理 2 条信息，成功添加 %1 条！失败 %2 条！")
+                                      .arg(c.written)
+                                      .arg(2 - c.written));
+        click(window.按钮_添加);
+    });
+    QStringList written;
+    for (const QStringList& row : rows()) {
+        if (row[7] == "N1" || row[7] == "N2") {
+            written << row[7] + ":" + row[4];
+        }
+    }
+    EXPECT_EQ(written, c.written == 1 ? QStringList{"N1:9999999999999.99"} : QStringList{});
+    EXPECT_EQ(
+        program.query(QStringLiteral("select [结余] from [现金表] where [操作员]='ann'"))[0][0],
+        c.balance);
+    EXPECT_EQ(program.ctx().grid->total_text(6), c.balance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    books, batch_add_range,
+    ::testing::Values(
+        add_range_case{"an_empty_book_takes_the_first_only", {}, 1, "9999999999999.99"},
+        add_range_case{"a_book_with_a_cent_takes_neither",
+                       {{"2026-01-05", "现金消费", "", "", 0.01f, 0, "cent"}},
+                       0,
+                       "0.01"},
+        // Another operator's rows are another book.
+        add_range_case{"the_rows_of_another_operator_do_not_count",
+                       {{"2026-01-05", "现金消费", "", "", 5, 0, "b", {}, {}, "bo"}},
+                       1,
+                       "9999999999999.99"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(batch_add, counts_a_row_that_the_book_refuses_and_goes_on) {

@@ -285,6 +285,47 @@ INSTANTIATE_TEST_SUITE_P(
                    {"2026-01-20"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Values that hold the characters a LIKE pattern gives a meaning: % (any text), _ (any one
+// character) and \ (the escape). Every "contains" finds only the typed text, character for
+// character.
+const std::vector<ledger_row> pattern_book{
+    {"2026-01-01", "现金消费", "工_资", "", 1, 0, "a_b1", QStringLiteral("工_行"), QString()},
+    {"2026-01-02", "现金消费", "工x资", "", 1, 0, "axb1", QStringLiteral("工x行"), QString()},
+    {"2026-01-03", "现金消费", "", "", 1, 0, "a%b2", QString(), QStringLiteral("62%1")},
+    {"2026-01-04", "现金消费", "", "", 1, 0, "azzb2", QString(), QStringLiteral("62001")},
+    {"2026-01-05", "现_金", "", "", 1, 0, "a\\b 3", QString(), QString()},
+    {"2026-01-06", "现金金", "", "", 1, 0, "ab 3", QString(), QString()},
+};
+
+class literal_contains : public query_window_fixture,
+                         public ::testing::WithParamInterface<query_case> {};
+
+TEST_P(literal_contains, shows_only_the_rows_that_hold_the_typed_text) {
+    add_rows(pattern_book);
+    const query_form form = open();
+    GetParam().fill(form);
+    form.run();
+    EXPECT_THAT(program.grid_column(0), ElementsAreArray(GetParam().dates));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    texts, literal_contains,
+    ::testing::Values(
+        query_case{"an_underscore_in_the_note", type("编辑框_说明", "a_b"), {"2026-01-01"}},
+        query_case{"a_percent_sign_in_the_note", type("编辑框_说明", "%"), {"2026-01-03"}},
+        query_case{"the_escape_character_in_the_note_with_its_space",
+                   steps({type("编辑框_说明", "\\b 3"), choose("组合框_说明", "约等于")}),
+                   {"2026-01-05"}},
+        query_case{"the_escape_character_before_a_wildcard", type("编辑框_说明", "\\_"), {}},
+        query_case{"an_underscore_in_the_bank", type("组合框_银行", "工_"), {"2026-01-01"}},
+        query_case{"a_percent_sign_in_the_card", type("组合框_卡号", "%"), {"2026-01-03"}},
+        query_case{
+            "an_underscore_in_the_income_category", type("组合框_收入科目", "_资"), {"2026-01-01"}},
+        query_case{"an_underscore_in_the_payment_kind_without_spaces",
+                   type("组合框_消费方式", "现 _"),
+                   {"2026-01-05"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct unreadable_case {
     const char* name;
     std::function<void(const query_form&)> fill;
@@ -569,21 +610,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "透明标签_支出", "编辑框_支出小值", "≤ 支出 ≤  ＝", "  ≤ 支出 ≤",
                                   "     支出 ＝"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(query_window_fixture, amount_boxes_take_decimal_numbers_only) {
-    const std::vector<std::pair<QString, QString>> typed_and_shown{
-        {"12a.5.3", "12.53"}, {"5-", "5"}, {"-0.25", "-0.25"}, {"1,000", "1000"}, {"1 5", "15"}};
-    const query_form form = open();
-    for (const char* name :
-         {"编辑框_收入小值", "编辑框_收入大值", "编辑框_支出小值", "编辑框_支出大值"}) {
-        for (const auto& [typed, shown] : typed_and_shown) {
-            form.box(QString::fromUtf8(name))->clear();
-            form.type(QString::fromUtf8(name), typed);
-            EXPECT_EQ(form.text(QString::fromUtf8(name)), shown)
-                << name << " " << typed.toStdString();
-        }
-    }
-}
 
 TEST_F(query_window_fixture, a_picked_date_is_written_as_date_text) {
     const query_form form = open();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+
+namespace fenvara {
+
+struct app_context;
+
+// A ledger row's amounts in whole cents, as the ledger grid sums them.
+struct ledger_amounts {
+    qint64 income = 0;
+    qint64 expense = 0;
+    // A card payment's expense leaves the cash untouched: the grid sums only its income.
+    bool card_payment = false;
+};
+
+// How far the running totals of an operator's book can reach. The ledger grid sums the income, the
+// expense and the cash balance row by row in the order of its view, and a new row may land
+// anywhere in that order. So the book is held to the most that its rows can bring in (incomes
+// above nothing, expenses below nothing) and the most that they can take out (the other way
+// round): together these bound every running total in every order. A book within the range of
+// amounts this way is summed whole in every view, and its balance reaches the cash table.
+class book_reach {
+public:
+    void add(const ledger_amounts& row) { change(row, 1); }
+    void remove(const ledger_amounts& row) { change(row, -1); }
+    // Whether no running total of the book can leave the range of amounts that the book holds.
+    bool within_range() const;
+
+private:
+    void change(const ledger_amounts& row, qint64 sign);
+
+    qint64 m_in = 0;
+    qint64 m_out = 0;
+    // Set for good once a reach leaves 64 bits: such a book is out of range whatever follows.
+    bool m_overflow = false;
+};
+
+// The reach of the operator's rows of the current ledger table, read on the shared record set;
+// nothing when they cannot be read.
+std::optional<book_reach> read_book_reach(app_context& ctx);
+
+} // namespace fenvara
