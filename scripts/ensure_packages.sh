@@ -11,7 +11,7 @@ fenvara_packages=(
     fp-utils
     fonts-wqy-microhei
     xvfb xauth
-    python3-pyatspi at-spi2-core dbus
+    python3-pyatspi at-spi2-core dbus libx11-6 libxtst6
 )
 
 # 帮助主题 opens Help/Help.chm in xchm, else through xdg-open in the desktop's CHM viewer. The tests
