@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/spaces.h"
 #include "core/working_database.h"
@@ -93,7 +94,7 @@ void ensure_cash_row(app_context& ctx, const QString& table, const QString& user
     }
     const QString insert_row = QStringLiteral("insert into %1 ([结余],[操作员]) values (?,?)")
                                    .arg(quote_identifier(table));
-    const sql_params row{real32{0.0f}, user_name};
+    const sql_params row{amount_param(0), user_name};
     if (*tables == 0) {
         if (ctx.数据库连接1.execute(cash_table_create_statement(table))) {
             ctx.数据库连接1.execute(insert_row, row);

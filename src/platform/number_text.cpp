@@ -38,15 +38,6 @@ QString difference_text(double value) {
     return shortest_fixed(noise_free + 0.0);
 }
 
-float to_2_decimals(float value) {
-    std::array<char, 400> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                       static_cast<double>(value), std::chars_format::fixed, 2);
-    float rounded = 0.0f;
-    std::from_chars(buffer.data(), written.ptr, rounded);
-    return rounded + 0.0f;
-}
-
 double read_number(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);

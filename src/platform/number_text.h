@@ -14,10 +14,6 @@ QString number_text(double value);
 // that binary noise does not show: 0.1 - 0.3 gives "-0.2".
 QString difference_text(double value);
 
-// Formats with 2 decimals and reads the text back: how balances and totals are rounded. Never
-// gives -0.
-float to_2_decimals(float value);
-
 // A text read as a number; an empty or unreadable text reads as 0.
 double read_number(const QString& text);
 

@@ -4,6 +4,10 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+class QObject;
 
 namespace fenvara {
 
@@ -18,8 +22,16 @@ public:
     // The full executable path of every running process that can be read.
     virtual QStringList running_executables() const = 0;
     virtual QString own_executable_path() const = 0;
-    // Starts a program with an argument list, never through a shell, without waiting.
+    // The full path of a program found on PATH; empty when there is none.
+    virtual QString find_program(const QString& name) const = 0;
+    // Starts a program with an argument list, never through a shell, without waiting; false when
+    // it cannot be started.
     virtual bool start_detached(const QString& program, const QStringList& arguments) = 0;
+    // The same, for a program whose failure is only known when it ends (an opener that looks for
+    // a viewer): when it ends with an error, `failed` runs later from the event loop. A program
+    // still running when this object goes is ended without a report.
+    virtual bool start_watched(const QString& program, const QStringList& arguments,
+                               std::function<void()> failed) = 0;
     // Many Linux desktops (and Xvfb) have no system tray.
     virtual bool system_tray_available() const = 0;
 };
@@ -27,16 +39,24 @@ public:
 class system_os_services final : public os_services {
 public:
     system_os_services();
+    ~system_os_services() override;
+    system_os_services(const system_os_services&) = delete;
+    system_os_services& operator=(const system_os_services&) = delete;
 
     QDateTime now() const override;
     qint64 milliseconds() const override;
     QStringList running_executables() const override;
     QString own_executable_path() const override;
+    QString find_program(const QString& name) const override;
     bool start_detached(const QString& program, const QStringList& arguments) override;
+    bool start_watched(const QString& program, const QStringList& arguments,
+                       std::function<void()> failed) override;
     bool system_tray_available() const override;
 
 private:
     QElapsedTimer m_started;
+    // The parent of the watched programs' processes.
+    std::unique_ptr<QObject> m_watched;
 };
 
 } // namespace fenvara

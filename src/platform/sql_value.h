@@ -7,13 +7,15 @@
 
 namespace fenvara {
 
-// An amount column holds a 32-bit real; binding through this type stores exactly the value
-// such a column holds, so a value read back compares equal to the one written.
+// A 32-bit real, bound as the double it widens to exactly (0.1f goes in as 0.100000001490116).
+// The program writes no amount this way; it is how rows that older versions wrote as 32-bit
+// reals are made again, and those read back as the cents they show.
 struct real32 {
     float value = 0.0f;
 };
 
-// A real bound with all its 64 bits: an amount in whole cents is written as its exact double.
+// A real bound with all its 64 bits, as given. Every amount the program writes goes this way, as
+// the exact double of its whole cents (amount_param in core/amounts).
 struct real64 {
     double value = 0.0;
 };

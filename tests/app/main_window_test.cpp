@@ -7,7 +7,6 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -134,23 +133,6 @@ TEST(main_window, the_about_window_closes_on_space_at_its_close_part) {
     QApplication::sendPostedEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
-}
-
-TEST(main_window, help_makes_a_missing_help_folder_then_starts_the_viewer) {
-    test_program program;
-    program.create();
-    program.window().帮助主题->trigger();
-    EXPECT_TRUE(QDir(program.path("help")).exists());
-    EXPECT_TRUE(program.os.started.empty());
-
-    program.window().帮助主题->trigger();
-    ASSERT_EQ(program.os.started.size(), 1u);
-    EXPECT_EQ(program.os.started[0].first, "xdg-open");
-    EXPECT_THAT(program.os.started[0].second, ElementsAreArray({program.path("help/Help.chm")}));
-
-    program.os.can_start_programs = false;
-    program.ui.expect_message(QStringLiteral("没有找到帮助文件！"));
-    program.window().帮助主题->trigger();
 }
 
 class main_window_layout : public ::testing::Test {

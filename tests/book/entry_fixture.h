@@ -6,7 +6,6 @@
 #include "book/entry_window.h"
 #include "core/ledger_grid.h"
 #include "core/ledger_view.h"
-#include "platform/number_text.h"
 #include "support/book_fixture.h"
 #include "support/date_picking.h"
 #include "support/qt_printers.h"
@@ -219,7 +218,7 @@ protected:
             << program.ctx().数据库连接1.last_error().toStdString();
         if (row.kind == card_kind) {
             move_money(row.date, row.bank, row.card, {}, real32{row.expense},
-                       to_2_decimals(row.income - row.expense), card_kind, row.operator_name);
+                       row.income - row.expense, card_kind, row.operator_name);
         }
     }
 

@@ -19,6 +19,10 @@ wait_for_rows(grid, what, probe), reads message boxes with message_box(text) and
 with answer(box, button) or acknowledge(text). Add one beside the others and it runs with them.
 Roles and names are what a screen reader reports; --dump prints the tree at the start of each
 scenario.
+
+Every wait polls for what it waits for and ends as soon as that holds; how long it may take before
+the run gives up grows with the machine's load when the run starts, or by the factor given in
+FENVARA_E2E_WAIT_SCALE (1 to 10).
 """
 
 import argparse
@@ -37,10 +41,37 @@ ADMINISTRATOR_PASSWORD = "12345678"
 # A part file named as the program names them, and a person's own file of a like name.
 PART_FILE = ".Tolvik.fv.fvpart-a1B2c3"
 OWN_COPY = ".Tolvik.fv.backup"
-# Generous: a loaded machine (a parallel build) slows the bridge, never the checks themselves.
-WAIT_SECONDS = 45.0
+# How much longer than on an idle machine anything may take. The waits poll for what they wait
+# for and end as soon as it holds; their bounds only decide when to give up, and a loaded machine
+# (a parallel build) slows the bridge, never the checks themselves.
+WAIT_SCALE_VARIABLE = "FENVARA_E2E_WAIT_SCALE"
+
+
+def wait_scale():
+    """The scale a developer sets in FENVARA_E2E_WAIT_SCALE, else one from the machine's load
+    when the run starts: 1 while each core has about one runnable job or fewer, growing with the
+    jobs each core has, at most 10 (the whole run then stays within the test's timeout)."""
+    given = os.environ.get(WAIT_SCALE_VARIABLE)
+    if given:
+        try:
+            return min(10.0, max(1.0, float(given)))
+        except ValueError:
+            sys.exit(f"FAIL: {WAIT_SCALE_VARIABLE}={given!r} is not a number")
+    try:
+        with open("/proc/loadavg", encoding="ascii") as loadavg:
+            load = float(loadavg.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 1.0
+    return min(10.0, max(1.0, 1.5 * load / (os.cpu_count() or 1)))
+
+
+WAIT_SCALE = wait_scale()
+WAIT_SECONDS = 45.0 * WAIT_SCALE
 POLL_SECONDS = 0.1
-SESSION_SECONDS = 240
+SESSION_SECONDS = 240 * WAIT_SCALE
+# A click or a key that brought nothing within this time is given again.
+RETRY_SECONDS = 2.0 * WAIT_SCALE
+TAB_SECONDS = 0.5 * WAIT_SCALE
 
 
 class E2EFailure(Exception):
@@ -154,7 +185,7 @@ def run_outside(argv):
                if key not in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
                               "QT_QPA_PLATFORM", "SESSION_MANAGER")}
         env.update({INSIDE: work, "DISPLAY": display, "XDG_RUNTIME_DIR": runtime,
-                    "NO_AT_BRIDGE": "0"})
+                    "NO_AT_BRIDGE": "0", WAIT_SCALE_VARIABLE: str(WAIT_SCALE)})
         # The session bus starts the accessibility bus and registry on demand, with this
         # environment: they must see the private display to synthesise clicks and keys.
         # The buses chatter on stderr; it is shown only when something failed.
@@ -166,7 +197,8 @@ def run_outside(argv):
         try:
             code = inner.wait(timeout=SESSION_SECONDS)
         except subprocess.TimeoutExpired:
-            print(f"FAIL: the end-to-end session did not finish within {SESSION_SECONDS} s")
+            print(f"FAIL: the end-to-end session did not finish within {SESSION_SECONDS:.0f} s "
+                  f"(waits scaled by {WAIT_SCALE:.1f} for the machine's load)")
             code = 1
         if code != 0:
             with open(errors_path, encoding="utf-8", errors="replace") as errors:
@@ -215,6 +247,117 @@ def wait_until(what, probe, timeout=WAIT_SECONDS):
         if time.monotonic() > deadline:
             raise E2EFailure(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(POLL_SECONDS)
+
+
+class DisplayInput:
+    """The mouse and the keyboard of the private display, worked through the XTest extension as
+    the bridge works them, over one connection of this script's own, each click and key sent
+    whole before the call returns.
+
+    The bridge types a character that the keyboard map lacks (Chinese text) through a spare key
+    code that it maps to the character for the moment and maps back soon after; a program that
+    reads the new map late, as on a loaded machine, reads the key as no character at all: the
+    character is lost, not late, and no wait brings it. Here such a character gets a key code of
+    its own that keeps it, so the program sees the map change before the key whenever it reads
+    it. Clicks go the same way as keys, so that a click and the key after it arrive in the order
+    they were made. When the free key codes run out, the longest unused one is given to the next
+    character: safe, since every character is waited for before the next."""
+
+    SHIFT = 0xffe1  # Shift_L
+
+    def __init__(self):
+        import ctypes
+        self.c = ctypes
+        x11 = self.x11 = ctypes.CDLL("libX11.so.6")
+        xtst = self.xtst = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_int)]
+        x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+        x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_int)]
+        x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                               ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
+        xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                              ctypes.c_ulong]
+        xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                              ctypes.c_int, ctypes.c_ulong]
+        self.display = x11.XOpenDisplay(None)
+        if not self.display:
+            raise E2EFailure("the display cannot be opened for the mouse and the keyboard")
+        low, high = ctypes.c_int(), ctypes.c_int()
+        x11.XDisplayKeycodes(self.display, ctypes.byref(low), ctypes.byref(high))
+        count = high.value - low.value + 1
+        per_code = ctypes.c_int()
+        table = x11.XGetKeyboardMapping(self.display, low.value, count, ctypes.byref(per_code))
+        self.keys = {}  # key symbol -> (key code, with Shift)
+        self.free = []
+        for index in range(count):
+            symbols = [table[index * per_code.value + level] for level in range(per_code.value)]
+            if not any(symbols):
+                self.free.append(low.value + index)
+            for level, symbol in enumerate(symbols[:2]):
+                if symbol and symbol not in self.keys:
+                    self.keys[symbol] = (low.value + index, level == 1)
+        x11.XFree(table)
+        if self.SHIFT not in self.keys:
+            raise E2EFailure("the display's keyboard has no Shift key")
+        self.given = {}  # key symbol -> the key code given to it, the most recently used last
+
+    def click(self, x, y):
+        """A left click at a point of the screen."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XSync(self.display, 0)
+
+    def key(self, keysym):
+        """One key by its key symbol, with Shift where the map puts the symbol there."""
+        code, shifted = self.keys.get(keysym) or (self._give_code(keysym), False)
+        shift = self.keys[self.SHIFT][0]
+        if shifted:
+            self.xtst.XTestFakeKeyEvent(self.display, shift, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        if shifted:
+            self.xtst.XTestFakeKeyEvent(self.display, shift, 0, 0)
+        self.x11.XSync(self.display, 0)
+
+    @staticmethod
+    def keysym(character):
+        code = ord(character)
+        return code if code < 0x100 else 0x01000000 | code
+
+    def _give_code(self, keysym):
+        code = self.given.pop(keysym, None)
+        if code is None:
+            if self.free:
+                code = self.free.pop(0)
+            elif self.given:
+                code = self.given.pop(next(iter(self.given)))
+            else:
+                raise E2EFailure("the display's keyboard map has no free key code")
+            symbol = (self.c.c_ulong * 1)(keysym)
+            self.x11.XChangeKeyboardMapping(self.display, code, 1, symbol, 1)
+            self.x11.XSync(self.display, 0)
+        self.given[keysym] = code
+        return code
+
+
+DISPLAY_INPUT = []
+
+
+def display_input():
+    """One mouse and keyboard for the whole run: the key codes given stay given across
+    programs, which all run on the one display."""
+    if not DISPLAY_INPUT:
+        DISPLAY_INPUT.append(DisplayInput())
+    return DISPLAY_INPUT[0]
 
 
 class Session:
@@ -301,8 +444,7 @@ class Session:
         """A left click in the middle of the control, as the mouse does it."""
         box = wait_until(f"{node.getRoleName()} '{node.name}' to be on screen",
                          lambda: self._on_screen(node))
-        self.at.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2,
-                                            "b1c")
+        display_input().click(box.x + box.width // 2, box.y + box.height // 2)
 
     def click_until(self, node, what, probe, timeout=WAIT_SECONDS, at=None):
         """Clicks the control (at a point of its box when given) until probe() holds: a window
@@ -313,9 +455,10 @@ class Session:
             box = wait_until(f"{node.getRoleName()} '{node.name}' to be on screen",
                              lambda: self._on_screen(node), max(deadline - time.monotonic(), 0))
             x, y = at(box) if at else (box.x + box.width // 2, box.y + box.height // 2)
-            self.at.Registry.generateMouseEvent(x, y, "b1c")
+            display_input().click(x, y)
             try:
-                return wait_until(what, probe, min(2.0, max(deadline - time.monotonic(), 0)))
+                return wait_until(what, probe,
+                                  min(RETRY_SECONDS, max(deadline - time.monotonic(), 0)))
             except E2EFailure:
                 if time.monotonic() > deadline:
                     raise E2EFailure(f"timed out after {timeout:.0f} s: clicks on "
@@ -343,13 +486,9 @@ class Session:
                          lambda: self._has(node, self.at.STATE_FOCUSED))
         before = node.queryText().getText(0, -1)
         for count, character in enumerate(text, len(before) + 1):
-            code = ord(character)
-            keysym = code if code < 0x100 else 0x01000000 | code
-            self.at.Registry.generateKeyboardEvent(keysym, None, self.at.KEY_SYM)
-            # The bridge types a character outside the keyboard's map through a key code that
-            # it maps for the moment; the next such character may map the same code again, so
-            # each character is waited for before the next one goes (a password field reads
-            # as one star per character).
+            display_input().key(DisplayInput.keysym(character))
+            # Each character is waited for before the next one goes (a password field reads as
+            # one star per character): its key code may be given to another character next.
             wait_until(f"'{character}' of '{text}' typed into {node.getRoleName()} "
                        f"'{node.name}'",
                        lambda count=count: node.queryText().characterCount == count)
@@ -374,7 +513,7 @@ class Session:
 
     def key(self, keysym):
         """One key by its key symbol: Return (0xff0d), Tab (0xff09), the space bar (0x20)."""
-        self.at.Registry.generateKeyboardEvent(keysym, None, self.at.KEY_SYM)
+        display_input().key(keysym)
 
     def tab_to(self, node, presses=60):
         """Presses Tab, one key at a time, until the control has the focus, as a person without a
@@ -385,7 +524,7 @@ class Session:
             self.key(0xff09)
             try:
                 wait_until(f"the focus on {node.getRoleName()} '{node.name}'",
-                           lambda: self._has(node, self.at.STATE_FOCUSED), 0.5)
+                           lambda: self._has(node, self.at.STATE_FOCUSED), TAB_SECONDS)
             except E2EFailure:
                 pass
         if not self._has(node, self.at.STATE_FOCUSED):

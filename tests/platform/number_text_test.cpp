@@ -1,7 +1,6 @@
 #include "platform/number_text.h"
 #include "support/qt_printers.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -40,44 +39,6 @@ TEST(number_text_of_double, shows_a_stored_32_bit_amount_as_written) {
     EXPECT_EQ(number_text(0.1), "0.1");
     EXPECT_EQ(number_text(-0.0), "0");
 }
-
-struct rounding_case {
-    const char* name;
-    float value;
-    float rounded;
-};
-
-void PrintTo(const rounding_case& c, std::ostream* os) {
-    *os << c.name;
-}
-
-float ten_times_a_tenth() {
-    float sum = 0.0f;
-    for (int i = 0; i < 10; ++i) {
-        sum += 0.1f;
-    }
-    return sum;
-}
-
-class two_decimals : public ::testing::TestWithParam<rounding_case> {};
-
-TEST_P(two_decimals, rounds_to_the_amount_written_with_two_decimals_and_never_gives_minus_zero) {
-    const float rounded = to_2_decimals(GetParam().value);
-    EXPECT_EQ(rounded, GetParam().rounded);
-    EXPECT_FALSE(std::signbit(rounded) && rounded == 0.0f) << "minus zero";
-}
-
-INSTANTIATE_TEST_SUITE_P(cases, two_decimals,
-                         ::testing::Values(rounding_case{"ten_tenths", ten_times_a_tenth(), 1.0f},
-                                           rounding_case{"already_two_decimals", 100.1f, 100.1f},
-                                           rounding_case{"third_decimal_up", 2.456f, 2.46f},
-                                           rounding_case{"third_decimal_down", 2.454f, 2.45f},
-                                           rounding_case{"negative", -100.456f, -100.46f},
-                                           rounding_case{"negative_difference", 0.1f - 0.3f, -0.2f},
-                                           rounding_case{"tiny_negative", -0.004f, 0.0f},
-                                           rounding_case{"minus_zero", -0.0f, 0.0f},
-                                           rounding_case{"large", 100000000.0f, 100000000.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(difference_text, hides_the_binary_noise_of_64_bit_arithmetic) {
     const std::pair<double, const char*> cases[] = {

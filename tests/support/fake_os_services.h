@@ -4,12 +4,13 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 #include <utility>
-#include <vector>
 
 namespace fenvara::testing {
 
-// The clock, the millisecond counter and the process list as a test sets them.
+// The clock, the millisecond counter and the process list as a test sets them. Programs are
+// found on PATH and started for real: a test puts scripts of its own first on PATH.
 class fake_os_services final : public os_services {
 public:
     QDateTime clock = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0));
@@ -17,18 +18,23 @@ public:
     QStringList processes{QStringLiteral("/opt/fenvara/fenvara")};
     QString own_path = QStringLiteral("/opt/fenvara/fenvara");
     bool tray = false;
-    bool can_start_programs = true;
-    std::vector<std::pair<QString, QStringList>> started;
 
     QDateTime now() const override { return clock; }
     qint64 milliseconds() const override { return counter; }
     QStringList running_executables() const override { return processes; }
     QString own_executable_path() const override { return own_path; }
+    QString find_program(const QString& name) const override { return m_system.find_program(name); }
     bool start_detached(const QString& program, const QStringList& arguments) override {
-        started.emplace_back(program, arguments);
-        return can_start_programs;
+        return m_system.start_detached(program, arguments);
+    }
+    bool start_watched(const QString& program, const QStringList& arguments,
+                       std::function<void()> failed) override {
+        return m_system.start_watched(program, arguments, std::move(failed));
     }
     bool system_tray_available() const override { return tray; }
+
+private:
+    system_os_services m_system;
 };
 
 } // namespace fenvara::testing
