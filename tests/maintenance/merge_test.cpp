@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace fenvara::testing {
@@ -53,11 +54,11 @@ std::vector<merge_case> shared_mode_cases() {
         {"a_missing_ledger_row_is_written_cleaned_with_its_net_amount",
          QStringLiteral("收支表"),
          backup_table_kind::ledger,
-         {{QStringLiteral(" 2026-1-1"), QStringLiteral("现金 消费"), QStringLiteral(" 午饭 便当 "),
+         {{QStringLiteral("2026-01-01"), QStringLiteral("现金 消费"), QStringLiteral(" 午饭 便当 "),
            QStringLiteral("工 资"), QString(), QString(), QStringLiteral("62 22"), real32{0.0F},
            real32{12.5F}, real32{99.0F}, QStringLiteral(" b ob")}},
          {},
-         {{"2026-1-1", "现金消费", "午饭 便当", "工资", "", "", "6222", "0", "12.5", "-12.5",
+         {{"2026-01-01", "现金消费", "午饭 便当", "工资", "", "", "6222", "0", "12.5", "-12.5",
            "bob"}}},
         {"a_row_that_differs_only_in_its_net_amount_is_present",
          QStringLiteral("收支表"),
@@ -218,8 +219,8 @@ protected:
         program.ctx().记录集2.attach(program.ctx().数据库连接2);
     }
     QString backup_path() { return program.path(QStringLiteral("Beifei/fv-USE/2026-01-01-9.mdb")); }
-    void merge(const QString& user, const QString& table, backup_table_kind kind) {
-        merge_backup_table(program.ctx(), {&status, &progress}, user, table, kind);
+    merge_result merge(const QString& user, const QString& table, backup_table_kind kind) {
+        return merge_backup_table(program.ctx(), {&status, &progress}, user, table, kind);
     }
 
     test_program program;
@@ -240,7 +241,7 @@ TEST_P(merge_in_shared_mode, writes_exactly_the_rows_the_target_lacks) {
     }
     insert_rows(program.ctx().数据库连接1, c.table, c.target);
 
-    merge(ann, c.table, c.kind);
+    EXPECT_EQ(merge(ann, c.table, c.kind), merge_result::restored);
 
     if (c.kind == backup_table_kind::users) {
         EXPECT_EQ(program
@@ -285,7 +286,7 @@ TEST_F(merge_fixture, a_table_the_backup_lacks_is_reported_and_skipped) {
     status.setText(QStringLiteral("before"));
     for (const auto& [kind, message] : cases) {
         program.ui.expect_message(message);
-        merge(ann, plain_table_name(kind), kind);
+        EXPECT_EQ(merge(ann, plain_table_name(kind), kind), merge_result::not_restored);
     }
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(status.text(), QStringLiteral("before"));
@@ -307,14 +308,14 @@ TEST_F(merge_fixture, a_table_that_cannot_be_committed_is_left_as_it_was_and_rep
     {
         const read_transaction held(reader);
         ASSERT_TRUE(held.started());
-        EXPECT_FALSE(merge_backup_table(program.ctx(), {&status, &progress}, ann,
-                                        QStringLiteral("收支表"), backup_table_kind::ledger));
+        EXPECT_EQ(merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger),
+                  merge_result::not_restored);
     }
     EXPECT_EQ(program.query(QStringLiteral("select * from [收支表]")), before);
     // Nothing of the unit is left open: the connection writes again.
     EXPECT_TRUE(program.execute(row.arg(QStringLiteral("later"))));
-    EXPECT_TRUE(merge_backup_table(program.ctx(), {&status, &progress}, ann,
-                                   QStringLiteral("收支表"), backup_table_kind::ledger));
+    EXPECT_EQ(merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger),
+              merge_result::restored);
     EXPECT_EQ(program.query(QStringLiteral(
                   "select count(*) from [收支表] where [说明]='from the backup'"))[0][0],
               "1");
@@ -413,15 +414,184 @@ TEST_F(merge_fixture, per_user_mode_takes_each_users_tables_only_into_that_users
               (std::vector<QStringList>{{"餐饮"}}));
 }
 
-TEST_F(merge_fixture, a_target_table_that_does_not_exist_leaves_the_rows_unrestored) {
+TEST_F(merge_fixture, a_target_table_that_does_not_exist_fails_the_table) {
     start(table_mode::per_user, {QStringLiteral("收入科目表")});
     insert_rows(program.ctx().数据库连接2, QStringLiteral("收入科目表"),
                 {{QStringLiteral("工资")}});
-    merge(QStringLiteral("nobody"), QStringLiteral("收入科目表"),
-          backup_table_kind::income_categories);
+    EXPECT_EQ(merge(QStringLiteral("nobody"), QStringLiteral("收入科目表"),
+                    backup_table_kind::income_categories),
+              merge_result::not_restored);
     EXPECT_TRUE(program.ui.shown().empty());
-    EXPECT_EQ(progress.value(), 1);
+    EXPECT_FALSE(program.ctx().数据库连接1.in_unit());
 }
+
+// Backups that the book's own tables could not hold: their tables are made without the book's
+// column limits, their rows written as SQL values.
+struct damaged_case {
+    const char* name;
+    table_mode mode;
+    QString table;
+    QString columns;  // the backup table's columns, with their types
+    QStringList rows; // each row's values, in the order of columns
+};
+
+void PrintTo(const damaged_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const QString loose_ledger = QStringLiteral(
+    "[日期] TEXT,[消费方式] TEXT,[说明] TEXT,[收入科目] TEXT,[支出科目] TEXT,[银行] TEXT,"
+    "[卡号] TEXT,[收入] REAL,[支出] REAL,[结余] REAL,[操作员] TEXT");
+const QString loose_movements = QStringLiteral(
+    "[日期] TEXT,[银行] TEXT,[卡号] TEXT,[存款] REAL,[取款] REAL,[结余] REAL,[说明] TEXT,"
+    "[操作员] TEXT");
+
+// One ledger row's values: the date, the note and the two amounts as SQL values.
+QString ledger_values(const QString& date, const QString& note, const QString& income,
+                      const QString& expense = QStringLiteral("0")) {
+    return QStringLiteral("%1,'现金消费',%2,'工资','','','',%3,%4,0,'ann'")
+        .arg(date, note, income, expense);
+}
+
+QString movement_values(const QString& date, const QString& deposit) {
+    return QStringLiteral("%1,'工行','6222',%2,0,0,'初始值','ann'").arg(date, deposit);
+}
+
+QString quoted(const QString& text) {
+    return u'\'' + text + u'\'';
+}
+
+std::vector<damaged_case> damaged_cases() {
+    const QString day = QStringLiteral("'2026-05-01'");
+    const QString note = QStringLiteral("'午饭'");
+    const QString good_ledger = ledger_values(day, QStringLiteral("'from the backup'"), "5");
+    const auto ledger_case = [&](const char* name, const QString& damaged) {
+        return damaged_case{name,
+                            table_mode::shared,
+                            QStringLiteral("收支表"),
+                            loose_ledger,
+                            {good_ledger, damaged}};
+    };
+    return {
+        // Too long for the book: 12 characters where 10 fit, 5,000 where 40 fit.
+        {"a_category_name_too_long_for_the_book",
+         table_mode::shared,
+         QStringLiteral("收入科目表"),
+         QStringLiteral("[收入科目] TEXT"),
+         {QStringLiteral("'奖金'"), quoted(QStringLiteral("十二个字的收入科目名称太长"))}},
+        ledger_case("a_note_of_5000_characters",
+                    ledger_values(day, quoted(QString(5000, u'长')), "1")),
+        {"a_user_name_too_long_for_the_book",
+         table_mode::shared,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT,[密码] TEXT"),
+         {QStringLiteral("'dan','x'"), QStringLiteral("'abcdefghijk','x'")}},
+        {"a_card_address_too_long_for_the_book",
+         table_mode::shared,
+         QStringLiteral("银行信息表"),
+         QStringLiteral("[银行] TEXT,[卡号] TEXT,[地址] TEXT"),
+         {QStringLiteral("'工行','6222','南京'"),
+          QStringLiteral("'工行','6223',") + quoted(QString(51, u'路'))}},
+        // A column the kind reads is missing: every row would read 0 there.
+        {"a_ledger_table_without_an_income_column",
+         table_mode::shared,
+         QStringLiteral("收支表"),
+         QString(loose_ledger).remove(QStringLiteral("[收入] REAL,")),
+         {QStringLiteral("'2026-05-01','现金消费','x','工资','','','',0,0,'ann'")}},
+        {"a_user_table_without_a_password_column",
+         table_mode::shared,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT"),
+         {QStringLiteral("'dan'")}},
+        // Per-user table mode reads only the restore user's rows: without 操作员 the table
+        // cannot be queried at all.
+        {"a_per_user_ledger_table_that_cannot_be_queried",
+         table_mode::per_user,
+         QStringLiteral("ann收支表"),
+         QString(loose_ledger).remove(QStringLiteral(",[操作员] TEXT")),
+         {QStringLiteral("'2026-05-01','现金消费','x','工资','','','',5,0,0")}},
+        // Amounts no box takes: a text the database would read as 12, numbers that are not
+        // finite or beyond the book's range, a net amount beyond it.
+        ledger_case("a_text_amount", ledger_values(day, note, "'12abc'")),
+        ledger_case("an_empty_text_amount", ledger_values(day, note, "''")),
+        ledger_case("an_infinite_amount", ledger_values(day, note, "9e999")),
+        ledger_case("a_minus_infinite_amount", ledger_values(day, note, "0", "-9e999")),
+        ledger_case("an_amount_of_1e300", ledger_values(day, note, "1e300")),
+        ledger_case("an_amount_of_minus_1e13", ledger_values(day, note, "-1e13")),
+        ledger_case("a_net_amount_beyond_the_book",
+                    ledger_values(day, note, "9000000000000", "-9000000000000")),
+        ledger_case("a_blob_amount", ledger_values(day, note, "X'3132'")),
+        // Dates no box gives.
+        ledger_case("a_date_that_is_no_day", ledger_values("'2026-13-45'", note, "1")),
+        ledger_case("a_date_without_padding", ledger_values("'2026-5-1'", note, "1")),
+        ledger_case("a_date_of_another_form", ledger_values("'2026/05/01'", note, "1")),
+        ledger_case("an_empty_date", ledger_values("NULL", note, "1")),
+        ledger_case("a_date_stored_as_bytes",
+                    ledger_values("CAST('2026-05-01' AS BLOB)", note, "1")),
+        // Bytes where a text belongs: decoded they could change unseen.
+        ledger_case("a_note_stored_as_bytes",
+                    ledger_values(day, QStringLiteral("X'E58D88FF'"), "1")),
+        {"a_bank_movement_with_a_bad_date",
+         table_mode::shared,
+         QStringLiteral("银行表"),
+         loose_movements,
+         {movement_values(day, "5"), movement_values("'2026-02-30'", "5")}},
+        {"a_bank_movement_with_a_text_deposit",
+         table_mode::shared,
+         QStringLiteral("银行表"),
+         loose_movements,
+         {movement_values(day, "5"), movement_values(day, "'5元'")}},
+        {"a_cash_balance_that_is_not_finite",
+         table_mode::shared,
+         QStringLiteral("现金表"),
+         QStringLiteral("[结余] REAL,[操作员] TEXT"),
+         {QStringLiteral("7,'bob'"), QStringLiteral("9e999,'ann'")}},
+    };
+}
+
+class damaged_backup : public merge_fixture, public ::testing::WithParamInterface<damaged_case> {};
+
+// The book takes none of a table that holds a row it would refuse from a person: the table is
+// merged whole or not at all, so a restore brings back both names of a category table or neither.
+TEST_P(damaged_backup, leaves_the_target_table_as_it_was) {
+    const damaged_case& c = GetParam();
+    start(c.mode, {});
+    connection& backup = program.ctx().数据库连接2;
+    ASSERT_TRUE(backup.execute(QStringLiteral("create table [%1] (%2)").arg(c.table, c.columns)))
+        << backup.last_error().toStdString();
+    const QString names = QString(c.columns).remove(QRegularExpression(QStringLiteral(" [A-Z]+")));
+    for (const QString& row : c.rows) {
+        ASSERT_TRUE(backup.execute(
+            QStringLiteral("insert into [%1] (%2) values (%3)").arg(c.table, names, row)))
+            << backup.last_error().toStdString();
+    }
+    const backup_table_kind kind = *classify_backup_table(c.table);
+    const QString target = c.mode == table_mode::per_user && kind != backup_table_kind::users
+                               ? ann + plain_table_name(kind)
+                               : plain_table_name(kind);
+    const auto before = program.query(QStringLiteral("select * from [%1]").arg(target));
+
+    EXPECT_EQ(merge(ann, c.table, kind), merge_result::not_restored);
+
+    EXPECT_EQ(program.query(QStringLiteral("select * from [%1]").arg(target)), before);
+    EXPECT_TRUE(program.ui.shown().empty());
+    EXPECT_FALSE(program.ctx().数据库连接1.in_unit());
+    EXPECT_FALSE(program.ctx().记录集1.is_open());
+    EXPECT_FALSE(program.ctx().记录集2.is_open());
+
+    // The same backup without its damaged row is taken: the row, not the table, was refused.
+    if (c.rows.size() > 1) {
+        ASSERT_TRUE(backup.execute(
+            QStringLiteral("delete from [%1] where rowid=(select max(rowid) from [%1])")
+                .arg(c.table)));
+        EXPECT_EQ(merge(ann, c.table, kind), merge_result::restored);
+        EXPECT_NE(program.query(QStringLiteral("select * from [%1]").arg(target)), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(rows_the_book_refuses, damaged_backup,
+                         ::testing::ValuesIn(damaged_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace fenvara::testing
