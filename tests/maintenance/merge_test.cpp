@@ -6,6 +6,9 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <cmath>
+#include <csignal>
+#include <sqlcipher/sqlite3.h>
+#include <sys/resource.h>
 
 namespace fenvara::testing {
 namespace {
@@ -414,16 +417,32 @@ TEST_F(merge_fixture, per_user_mode_takes_each_users_tables_only_into_that_users
               (std::vector<QStringList>{{"餐饮"}}));
 }
 
-TEST_F(merge_fixture, a_target_table_that_does_not_exist_fails_the_table) {
+class unreadable_target : public merge_fixture,
+                          public ::testing::WithParamInterface<std::pair<const char*, QString>> {};
+
+// A target that cannot be read cannot be compared with: its copies would not be counted, and rows
+// it holds would be written a second time. The param is the target's creating statement.
+TEST_P(unreadable_target, fails_the_table) {
     start(table_mode::per_user, {QStringLiteral("收入科目表")});
     insert_rows(program.ctx().数据库连接2, QStringLiteral("收入科目表"),
                 {{QStringLiteral("工资")}});
-    EXPECT_EQ(merge(QStringLiteral("nobody"), QStringLiteral("收入科目表"),
-                    backup_table_kind::income_categories),
+    ASSERT_TRUE(program.execute(QStringLiteral("drop table [ann收入科目表]")));
+    if (!GetParam().second.isEmpty()) {
+        ASSERT_TRUE(program.execute(GetParam().second));
+    }
+    EXPECT_EQ(merge(ann, QStringLiteral("收入科目表"), backup_table_kind::income_categories),
               merge_result::not_restored);
     EXPECT_TRUE(program.ui.shown().empty());
     EXPECT_FALSE(program.ctx().数据库连接1.in_unit());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    targets, unreadable_target,
+    ::testing::Values(std::pair{"missing", QString()},
+                      std::pair{
+                          "without_the_compared_column",
+                          QStringLiteral("create table [ann收入科目表] ([编号] INT,[名称] TEXT)")}),
+    [](const auto& info) { return std::string(info.param.first); });
 
 // Backups that the book's own tables could not hold: their tables are made without the book's
 // column limits, their rows written as SQL values.
@@ -592,6 +611,97 @@ TEST_P(damaged_backup, leaves_the_target_table_as_it_was) {
 INSTANTIATE_TEST_SUITE_P(rows_the_book_refuses, damaged_backup,
                          ::testing::ValuesIn(damaged_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How the disk fills under the working database in the middle of a table.
+enum class full_disk { page_limit, file_size_limit };
+
+// Lets the working database grow by no more than about 30 pages, either by SQLite's own page limit
+// or by a file size limit of the process (whose signal is ignored, so a write beyond it fails as on
+// a full disk); undone when it goes.
+class disk_filling {
+public:
+    disk_filling(full_disk how, connection& db, const QString& file) : m_how(how), m_db(db) {
+        if (m_how == full_disk::page_limit) {
+            const prepared_statement count = db.prepare(QStringLiteral("PRAGMA page_count"), {});
+            EXPECT_EQ(sqlite3_step(count.get()), SQLITE_ROW);
+            EXPECT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count=%1")
+                                       .arg(sqlite3_column_int64(count.get(), 0) + 30)));
+            return;
+        }
+        // A small page cache writes the table's pages to the file as they are made, not only at
+        // the commit.
+        EXPECT_TRUE(db.execute(QStringLiteral("PRAGMA cache_size=10")));
+        m_old_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old_limit);
+        rlimit limit = m_old_limit;
+        limit.rlim_cur = static_cast<rlim_t>(QFileInfo(file).size() + 30 * 1024);
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~disk_filling() {
+        if (m_how == full_disk::page_limit) {
+            m_db.execute(QStringLiteral("PRAGMA max_page_count=1073741823"));
+            return;
+        }
+        setrlimit(RLIMIT_FSIZE, &m_old_limit);
+        std::signal(SIGXFSZ, m_old_signal);
+        m_db.execute(QStringLiteral("PRAGMA cache_size=-2000"));
+    }
+    disk_filling(const disk_filling&) = delete;
+    disk_filling& operator=(const disk_filling&) = delete;
+
+private:
+    full_disk m_how;
+    connection& m_db;
+    rlimit m_old_limit{};
+    void (*m_old_signal)(int) = SIG_DFL;
+};
+
+class merge_on_a_full_disk : public merge_fixture,
+                             public ::testing::WithParamInterface<full_disk> {};
+
+// The disk fills in the middle of a table: SQLite refuses a write, and may roll the whole unit back
+// by itself. The table is left exactly as it was, no later row is written on its own, and a
+// restore once there is room again takes the whole table.
+TEST_P(merge_on_a_full_disk, leaves_the_table_as_it_was) {
+    start(table_mode::shared, {QStringLiteral("收支表")});
+    std::vector<sql_params> rows;
+    for (int i = 0; i < 2000; ++i) {
+        rows.push_back({QStringLiteral("2026-05-01"), QStringLiteral("现金消费"),
+                        QStringLiteral("第 %1 笔，四十个字以内的说明写得长一些").arg(i), QString(),
+                        QString(), QString(), QString(), real32{1.0F}, real32{0.0F}, real32{1.0F},
+                        ann});
+    }
+    {
+        transaction one_commit(program.ctx().数据库连接2);
+        insert_rows(program.ctx().数据库连接2, QStringLiteral("收支表"), rows);
+        ASSERT_TRUE(one_commit.commit());
+    }
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-04-01", QStringLiteral("现金消费"), 3, 0,
+                           ann, QStringLiteral("before the restore"));
+    const auto before = program.query(QStringLiteral("select * from [收支表]"));
+    connection& db = program.ctx().数据库连接1;
+    {
+        const disk_filling full(GetParam(), db, program.ctx().working_database_path);
+        EXPECT_EQ(merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger),
+                  merge_result::not_restored);
+        EXPECT_FALSE(db.in_unit());
+    }
+    const auto after = program.query(QStringLiteral("select * from [收支表]"));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(program.ui.shown().empty());
+
+    EXPECT_EQ(merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger),
+              merge_result::restored);
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [收支表]"))[0][0], "2001");
+}
+
+INSTANTIATE_TEST_SUITE_P(ways, merge_on_a_full_disk,
+                         ::testing::Values(full_disk::page_limit, full_disk::file_size_limit),
+                         [](const auto& info) {
+                             return info.param == full_disk::page_limit ? "page_limit"
+                                                                        : "file_size_limit";
+                         });
 
 } // namespace
 } // namespace fenvara::testing
