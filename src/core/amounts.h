@@ -14,12 +14,17 @@ namespace fenvara {
 // up to it has an exact double, so amount_value(c) read back by cents() gives c again.
 inline constexpr qint64 largest_amount_cents = 999'999'999'999'999;
 
+// Whether a stored amount is a finite number of the book's range.
+inline bool is_book_amount(double amount) {
+    return std::isfinite(amount) &&
+           std::abs(amount) <= static_cast<double>(largest_amount_cents) / 100.0;
+}
+
 // A stored amount in whole cents. Values written as 32-bit reals read as the cents they show
 // (0.1f, stored as 0.100000001490116, reads as 10); a value that is not a finite number of the
 // book's range (Inf, NaN, a 1e39 from an older run) reads as 0, so it never enters a balance.
 inline qint64 cents(double amount) {
-    if (!std::isfinite(amount) ||
-        std::abs(amount) > static_cast<double>(largest_amount_cents) / 100.0) {
+    if (!is_book_amount(amount)) {
         return 0;
     }
     return std::llround(amount * 100.0);

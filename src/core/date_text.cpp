@@ -10,8 +10,26 @@ QString format_date_ymd(const QDate& date) {
 }
 
 bool is_date_ymd(const QString& text) {
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() && format_date_ymd(date) == text;
+    // Read in place, not parsed by a format: a restore checks a date in each of a million rows.
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') {
+        return false;
+    }
+    const auto number = [&text](qsizetype from, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = from; i < from + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') {
+                return -1;
+            }
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    // A year below 1000 is never written with four digits (see format_date_ymd).
+    return year >= 1000 && month >= 0 && day >= 0 && QDate::isValid(year, month, day);
 }
 
 } // namespace fenvara

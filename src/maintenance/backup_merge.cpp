@@ -2,7 +2,10 @@
 
 #include "core/amounts.h"
 #include "core/app_context.h"
+#include "core/date_text.h"
+#include "core/schema.h"
 #include "core/spaces.h"
+#include "platform/record_set.h"
 #include "platform/row_cursor.h"
 #include "platform/sql_identifier.h"
 
@@ -10,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +27,8 @@ enum class cleaner { every_space, trim };
 struct text_field {
     QString column;
     cleaner clean;
+    // Must hold a day in the form YYYY-MM-DD, as every date the book stores does.
+    bool date = false;
 };
 
 // What one kind reads and compares. Texts and amounts are compared in full; extra texts are read
@@ -42,7 +48,7 @@ const kind_rules& rules_of(backup_table_kind kind) {
         QStringLiteral("没有找到要恢复数据的源收支表！请选择其他备份文件恢复数据！！"),
         true,
         true,
-        {{QStringLiteral("日期"), every_space},
+        {{QStringLiteral("日期"), every_space, true},
          {QStringLiteral("消费方式"), every_space},
          {QStringLiteral("说明"), trim},
          {QStringLiteral("收入科目"), every_space},
@@ -65,7 +71,7 @@ const kind_rules& rules_of(backup_table_kind kind) {
         QStringLiteral("没有找到要恢复数据的银行源表！请选择其他备份文件恢复数据！"),
         true,
         true,
-        {{QStringLiteral("日期"), trim},
+        {{QStringLiteral("日期"), trim, true},
          {QStringLiteral("说明"), trim},
          {QStringLiteral("银行"), trim},
          {QStringLiteral("卡号"), trim},
@@ -155,6 +161,15 @@ struct field_positions {
     std::vector<int> texts;
     std::vector<int> amounts;
     std::vector<int> extra_texts;
+
+    // Whether the result has every field the kind reads: one that is not there would read as ""
+    // or 0 in every row.
+    bool complete() const {
+        const auto found = [](const std::vector<int>& fields) {
+            return std::ranges::none_of(fields, [](int field) { return field < 0; });
+        };
+        return found(texts) && found(amounts) && found(extra_texts);
+    }
 };
 
 field_positions positions_of(const row_cursor& rows, const kind_rules& rules) {
@@ -171,18 +186,87 @@ field_positions positions_of(const row_cursor& rows, const kind_rules& rules) {
     return positions;
 }
 
-cleaned_row read_row(const row_cursor& rows, const kind_rules& rules,
-                     const field_positions& positions) {
-    cleaned_row row;
-    for (std::size_t i = 0; i < rules.texts.size(); ++i) {
-        row.texts.push_back(cleaned(rows.read_text(positions.texts[i]), rules.texts[i].clean));
+// The backup's rows are read as the book would take them from a person; the target's own rows are
+// only counted, as they stand.
+enum class row_check { as_typed, none };
+
+// A text field, cleaned. Checked, nothing when it holds bytes rather than a text (no box types
+// those, and decoding them would change them unseen) or, for a date, no day in the form
+// YYYY-MM-DD.
+std::optional<QString> read_text_field(const row_cursor& rows, int position,
+                                       const text_field& field, row_check check) {
+    if (check == row_check::as_typed && rows.type_of(position) == stored_type::blob) {
+        return std::nullopt;
     }
+    QString text = cleaned(rows.read_text(position), field.clean);
+    if (check == row_check::as_typed && field.date && !is_date_ymd(text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// An amount field in whole cents; an empty one reads as 0 (the card payment rows leave 存款
+// empty). Checked, only a finite number of the book's range is an amount: a text such as 12abc,
+// which the database would read as 12, is none.
+std::optional<qint64> read_amount_field(const row_cursor& rows, int position, row_check check) {
+    if (check == row_check::none) {
+        return cents(rows.read_double(position));
+    }
+    switch (rows.type_of(position)) {
+    case stored_type::none:
+        return 0;
+    case stored_type::integer:
+    case stored_type::real:
+        if (const double amount = rows.read_double(position); is_book_amount(amount)) {
+            return cents(amount);
+        }
+        return std::nullopt;
+    case stored_type::text:
+    case stored_type::blob:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<QString>> read_texts(const row_cursor& rows,
+                                               const std::vector<text_field>& fields,
+                                               const std::vector<int>& positions, row_check check) {
+    std::vector<QString> texts;
+    texts.reserve(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::optional<QString> text = read_text_field(rows, positions[i], fields[i], check);
+        if (!text) {
+            return std::nullopt;
+        }
+        texts.push_back(std::move(*text));
+    }
+    return texts;
+}
+
+// The kind's fields of the current row, cleaned; checked, nothing when the book would refuse the
+// row at its door. A text too long for its column is left to the target table, which refuses it.
+std::optional<cleaned_row> read_row(const row_cursor& rows, const kind_rules& rules,
+                                    const field_positions& positions, row_check check) {
+    std::optional<std::vector<QString>> texts =
+        read_texts(rows, rules.texts, positions.texts, check);
+    std::optional<std::vector<QString>> extra_texts =
+        texts ? read_texts(rows, rules.extra_texts, positions.extra_texts, check) : std::nullopt;
+    if (!extra_texts) {
+        return std::nullopt;
+    }
+    cleaned_row row{std::move(*texts), {}, std::move(*extra_texts)};
+    row.amounts.reserve(positions.amounts.size());
     for (const int position : positions.amounts) {
-        row.amounts.push_back(cents(rows.read_double(position)));
+        const std::optional<qint64> amount = read_amount_field(rows, position, check);
+        if (!amount) {
+            return std::nullopt;
+        }
+        row.amounts.push_back(*amount);
     }
-    for (std::size_t i = 0; i < rules.extra_texts.size(); ++i) {
-        row.extra_texts.push_back(
-            cleaned(rows.read_text(positions.extra_texts[i]), rules.extra_texts[i].clean));
+    // The net amount that a ledger row or a bank movement is written with is an amount too.
+    if (check == row_check::as_typed && row.amounts.size() == 2 &&
+        !amount_sum(row.amounts[0], -row.amounts[1])) {
+        return std::nullopt;
     }
     return row;
 }
@@ -212,27 +296,30 @@ std::string key_of(backup_table_kind kind, const cleaned_row& row) {
     return key;
 }
 
-void write_cash_row(app_context& ctx, const QString& target, const QString& operator_name,
+// Sets an operator's cash balance, or gives the operator a cash row with it; false when the count
+// or the write fails.
+bool write_cash_row(app_context& ctx, const QString& target, const QString& operator_name,
                     qint64 balance) {
     record_set count;
     count.attach(ctx.数据库连接1);
-    qint64 rows = 0;
-    if (count.open(QStringLiteral("select count(*) as [数量] from %1 where [操作员]=?")
-                       .arg(quote_identifier(target)),
-                   {operator_name})) {
-        count.move_first();
-        rows = count.read_int(QStringLiteral("数量"));
+    if (!count.open(QStringLiteral("select count(*) as [数量] from %1 where [操作员]=?")
+                        .arg(quote_identifier(target)),
+                    {operator_name}) ||
+        count.record_count() != 1) {
+        return false;
     }
+    count.move_first();
+    const qint64 rows = count.read_int(QStringLiteral("数量"));
     count.close();
     if (rows == 0) {
-        ctx.数据库连接1.execute(QStringLiteral("insert into %1 ([结余],[操作员]) values (?,?)")
-                                    .arg(quote_identifier(target)),
-                                {amount_param(balance), operator_name});
-    } else {
-        ctx.数据库连接1.execute(
-            QStringLiteral("update %1 set [结余]=? where [操作员]=?").arg(quote_identifier(target)),
+        return ctx.数据库连接1.execute(
+            QStringLiteral("insert into %1 ([结余],[操作员]) values (?,?)")
+                .arg(quote_identifier(target)),
             {amount_param(balance), operator_name});
     }
+    return ctx.数据库连接1.execute(
+        QStringLiteral("update %1 set [结余]=? where [操作员]=?").arg(quote_identifier(target)),
+        {amount_param(balance), operator_name});
 }
 
 // The insert of a kind, prepared once for the whole table; the cash kind has none of its own.
@@ -325,12 +412,14 @@ sql_params filter_values(bool filtered, const QString& restore_user) {
     return filtered ? sql_params{restore_user} : sql_params{};
 }
 
-qint64 count_rows(record_set& rows, const QString& table, bool filtered,
-                  const QString& restore_user) {
-    qint64 count = 0;
+// The number of rows the source query will give; nothing when it cannot be counted.
+std::optional<qint64> count_rows(record_set& rows, const QString& table, bool filtered,
+                                 const QString& restore_user) {
+    std::optional<qint64> count;
     if (rows.open(QStringLiteral("select count(*) from %1").arg(quote_identifier(table)) +
                       operator_filter(filtered),
-                  filter_values(filtered, restore_user))) {
+                  filter_values(filtered, restore_user)) &&
+        rows.record_count() == 1) {
         rows.move_first();
         count = rows.read_int(0);
     }
@@ -338,23 +427,31 @@ qint64 count_rows(record_set& rows, const QString& table, bool filtered,
     return count;
 }
 
-// How many copies of each row value the target held when the call began. Only these keys are held
+using held_copies = std::unordered_map<std::string, qint64>;
+
+// How many copies of each row value the target held when the call began; nothing when the target
+// cannot be read whole, since copies missed here would be written twice. Only these keys are held
 // in memory; the source is read row by row.
-std::unordered_map<std::string, qint64> held_rows(connection& db, const kind_rules& rules,
-                                                  backup_table_kind kind, const QString& table,
-                                                  bool filtered, const QString& restore_user) {
-    std::unordered_map<std::string, qint64> held;
+std::optional<held_copies> held_rows(connection& db, const kind_rules& rules,
+                                     backup_table_kind kind, const QString& table, bool filtered,
+                                     const QString& restore_user) {
     row_cursor target;
-    // A target that cannot be read counts as one without rows.
     if (!target.open(db,
                      QStringLiteral("select * from %1").arg(quote_identifier(table)) +
                          operator_filter(filtered),
                      filter_values(filtered, restore_user))) {
-        return held;
+        return std::nullopt;
     }
     const field_positions fields = positions_of(target, rules);
+    if (!fields.complete()) {
+        return std::nullopt;
+    }
+    held_copies held;
     while (target.next()) {
-        ++held[key_of(kind, read_row(target, rules, fields))];
+        ++held[key_of(kind, *read_row(target, rules, fields, row_check::none))];
+    }
+    if (target.failed()) {
+        return std::nullopt;
     }
     return held;
 }
@@ -371,10 +468,96 @@ void show_position(const merge_display& display, qint64 position) {
     }
 }
 
+// The rows of the backup table that the target lacks, written in one unit that is committed only
+// when every row was read and written.
+bool write_missing_rows(app_context& ctx, const merge_display& display, const kind_rules& rules,
+                        backup_table_kind kind, const QString& source_table,
+                        const QString& target_table, bool filtered, const QString& restore_user,
+                        qint64 rows, held_copies& held) {
+    connection& db = ctx.数据库连接1;
+    const bool per_user = ctx.login.tables_mode == table_mode::per_user;
+    const bool copies = counts_copies(kind);
+    // The whole table or nothing of it: a restore cut short leaves no table half merged, and one
+    // commit for the table costs far less than one per row.
+    transaction whole_table(db);
+    repeated_statement insert;
+    row_cursor source;
+    if (!whole_table.started() ||
+        (kind != backup_table_kind::cash &&
+         !insert.prepare(db, insert_statement(kind, target_table))) ||
+        !source.open(ctx.数据库连接2,
+                     QStringLiteral("select * from %1").arg(quote_identifier(source_table)) +
+                         operator_filter(filtered),
+                     filter_values(filtered, restore_user))) {
+        return false;
+    }
+    const field_positions source_fields = positions_of(source, rules);
+    if (!source_fields.complete()) {
+        return false;
+    }
+    qint64 position = 1;
+    for (qint64 i = 0; i < rows; ++i) {
+        if (i % rows_between_events == 0) {
+            show_position(display, position);
+            if (rules.processes_events) {
+                QCoreApplication::processEvents();
+            }
+            // The program ended from the tray meanwhile: the exit rolled this table back and
+            // packed the working database.
+            if (ctx.ui.program_ended()) {
+                return false;
+            }
+        }
+        // A source that stops being readable midway, or a row the book would refuse, fails the
+        // whole table.
+        if (!source.next()) {
+            return false;
+        }
+        const std::optional<cleaned_row> row =
+            read_row(source, rules, source_fields, row_check::as_typed);
+        if (!row) {
+            return false;
+        }
+        const auto present = held.find(key_of(kind, *row));
+        if (present != held.end() && present->second > 0) {
+            // Counted copies: this source row is matched by one held copy, used up.
+            if (copies) {
+                --present->second;
+            }
+        } else {
+            // After a full disk, an I/O error or a lack of memory SQLite may have ended the unit
+            // by itself: a row written now would stay on its own.
+            if (!whole_table.still_open()) {
+                return false;
+            }
+            const QString written_operator = per_user ? restore_user : source_operator(kind, *row);
+            const bool written =
+                kind == backup_table_kind::cash
+                    ? write_cash_row(ctx, target_table, written_operator, row->amounts[0])
+                    : insert.run(insert_values(kind, written_operator, *row));
+            if (!written) {
+                return false;
+            }
+            // Names that differ only in letter case or blanks are one user: a second of them
+            // later in the backup finds the first one written.
+            if (kind == backup_table_kind::users) {
+                held[key_of(kind, *row)] = 1;
+            }
+        }
+        ++position;
+    }
+    if (!whole_table.still_open() || !whole_table.commit()) {
+        return false;
+    }
+    show_position(display, position);
+    return true;
+}
+
 } // namespace
 
-bool merge_backup_table(app_context& ctx, const merge_display& display, const QString& restore_user,
-                        const QString& backup_table, backup_table_kind kind) {
+merge_result merge_backup_table(app_context& ctx, const merge_display& display,
+                                const QString& restore_user, const QString& backup_table,
+                                backup_table_kind kind) {
     const kind_rules& rules = rules_of(kind);
     const bool per_user = ctx.login.tables_mode == table_mode::per_user;
     // A table named after a user holds that user's book: it goes into that user's own table and
@@ -382,7 +565,7 @@ bool merge_backup_table(app_context& ctx, const merge_display& display, const QS
     if (per_user && kind != backup_table_kind::users) {
         const QString owner = table_owner(backup_table, kind);
         if (!owner.isEmpty() && owner.compare(restore_user, Qt::CaseInsensitive) != 0) {
-            return true;
+            return merge_result::another_users_table;
         }
     }
     const QString source_table =
@@ -393,101 +576,35 @@ bool merge_backup_table(app_context& ctx, const merge_display& display, const QS
     const bool filtered = per_user && rules.filtered_by_operator;
 
     record_set& source_count = ctx.记录集2;
-    if (!source_count.open(
-            QStringLiteral("SELECT count(*) AS [数量] FROM msysobjects WHERE name=?"),
-            {source_table})) {
-        return false;
+    const std::optional<int> tables = count_tables_named(source_count, source_table);
+    if (!tables) {
+        return merge_result::not_restored;
     }
-    source_count.move_first();
-    const qint64 tables = source_count.read_int(QStringLiteral("数量"));
-    source_count.close();
-    if (tables == 0) {
+    if (*tables == 0) {
         ctx.ui.message_box(rules.missing_source_message);
-        return true;
+        return merge_result::not_restored;
     }
 
     if (display.status != nullptr) {
         display.status->setText(QStringLiteral("正在恢复") + backup_table + QStringLiteral("： "));
     }
-    qint64 position = 1;
-    show_position(display, position);
-    const qint64 rows = count_rows(source_count, source_table, filtered, restore_user);
+    show_position(display, 1);
+    const std::optional<qint64> rows =
+        count_rows(source_count, source_table, filtered, restore_user);
+    if (!rows) {
+        return merge_result::not_restored;
+    }
     if (display.progress != nullptr) {
-        display.progress->setMaximum(static_cast<int>(rows));
-        show_position(display, position);
+        display.progress->setMaximum(static_cast<int>(*rows));
+        show_position(display, 1);
     }
-
-    connection& db = ctx.数据库连接1;
-    std::unordered_map<std::string, qint64> held =
-        held_rows(db, rules, kind, target_table, filtered, restore_user);
-    const bool copies = counts_copies(kind);
-
-    // The whole table or nothing of it: a restore cut short leaves no table half merged, and one
-    // commit for the table costs far less than one per row.
-    transaction whole_table(db);
-    repeated_statement insert;
-    if (kind != backup_table_kind::cash) {
-        // A target that does not exist refuses the insert; its rows stay unrestored.
-        insert.prepare(db, insert_statement(kind, target_table));
+    std::optional<held_copies> held =
+        held_rows(ctx.数据库连接1, rules, kind, target_table, filtered, restore_user);
+    if (!held || !write_missing_rows(ctx, display, rules, kind, source_table, target_table,
+                                     filtered, restore_user, *rows, *held)) {
+        return merge_result::not_restored;
     }
-    row_cursor source;
-    // A source that cannot be read, or stops being readable midway, fails the whole table.
-    const bool opened =
-        source.open(ctx.数据库连接2,
-                    QStringLiteral("select * from %1").arg(quote_identifier(source_table)) +
-                        operator_filter(filtered),
-                    filter_values(filtered, restore_user));
-    const field_positions source_fields = positions_of(source, rules);
-    bool ended = false;
-    for (qint64 i = 0; i < rows; ++i) {
-        if (i % rows_between_events == 0) {
-            show_position(display, position);
-            if (rules.processes_events) {
-                QCoreApplication::processEvents();
-            }
-            // The program ended from the tray meanwhile: the exit rolled this table back and
-            // packed the working database.
-            if (ctx.ui.program_ended()) {
-                ended = true;
-                break;
-            }
-        }
-        if (!source.next()) {
-            break;
-        }
-        const cleaned_row row = read_row(source, rules, source_fields);
-        const auto present = held.find(key_of(kind, row));
-        if (present != held.end() && present->second > 0) {
-            // Counted copies: this source row is matched by one held copy, used up.
-            if (copies) {
-                --present->second;
-            }
-        } else {
-            const QString written_operator = per_user ? restore_user : source_operator(kind, row);
-            if (kind == backup_table_kind::cash) {
-                write_cash_row(ctx, target_table, written_operator, row.amounts[0]);
-            } else {
-                insert.run(insert_values(kind, written_operator, row));
-            }
-            // Names that differ only in letter case or blanks are one user: a second of them
-            // later in the backup finds the first one written.
-            if (kind == backup_table_kind::users) {
-                held[key_of(kind, row)] = 1;
-            }
-        }
-        ++position;
-    }
-    const bool read_whole = (opened || rows == 0) && !source.failed();
-    source.close();
-    if (ended) {
-        return true;
-    }
-    if (!read_whole || !whole_table.commit()) {
-        whole_table.rollback();
-        return false;
-    }
-    show_position(display, position);
-    return true;
+    return merge_result::restored;
 }
 
 } // namespace fenvara

@@ -30,6 +30,20 @@ const QString busy = QStringLiteral("开始恢复数据");
 const QString restored = QStringLiteral("已成功恢复数据");
 const QString table_query = QStringLiteral("SELECT name FROM MSysObjects WHERE type=1 and flags=0");
 
+// What the passes of one restore did with one table of the list.
+struct merge_tally {
+    bool ticked = false;
+    bool merged = false;
+    bool failed = false;
+
+    void add(merge_result result) {
+        ticked = true;
+        merged = merged || result == merge_result::restored;
+        failed = failed || result == merge_result::not_restored;
+    }
+    bool not_restored() const { return failed || (ticked && !merged); }
+};
+
 } // namespace
 
 restore_window::restore_window(app_context& ctx, QString archive)
@@ -148,7 +162,10 @@ void restore_window::restore_selected_tables() {
     users.move_first();
     const int passes = m_ctx.login.tables_mode == table_mode::per_user ? users.record_count() : 1;
     const merge_display display{透明标签_恢复表名称, 进度条1};
-    QStringList failed_tables;
+    // Per item of the list: whether it was ticked with a kind, and whether some pass restored it
+    // or failed it. A table is restored only when no pass failed it and one pass merged it: a
+    // table whose owner has no account meets no pass of its own.
+    std::vector<merge_tally> tally(static_cast<std::size_t>(选择列表框1->count()));
     for (int pass = 0; pass < passes && !m_ctx.ui.program_ended(); ++pass) {
         const QString restore_user = remove_all_spaces(users.read_text(QStringLiteral("用户名")));
         // The ticks are read as each item is reached, so a tick changed meanwhile counts.
@@ -160,10 +177,9 @@ void restore_window::restore_selected_tables() {
             const QString backup_table = item->text();
             const std::optional<backup_table_kind> kind = classify_backup_table(backup_table);
             QCoreApplication::processEvents();
-            if (kind && !m_ctx.ui.program_ended() &&
-                !merge_backup_table(m_ctx, display, restore_user, backup_table, *kind) &&
-                !failed_tables.contains(backup_table)) {
-                failed_tables << backup_table;
+            if (kind && !m_ctx.ui.program_ended()) {
+                tally[static_cast<std::size_t>(i)].add(
+                    merge_backup_table(m_ctx, display, restore_user, backup_table, *kind));
             }
         }
         users.move_next();
@@ -178,6 +194,19 @@ void restore_window::restore_selected_tables() {
     }
     const qint64 elapsed = m_ctx.os.milliseconds() - start;
     m_tag = restored;
+    // What is ticked as the run ends counts too: a table ticked after its place in the last pass,
+    // or in a run of no pass, was not restored either.
+    QStringList failed_tables;
+    for (int i = 0; i < 选择列表框1->count(); ++i) {
+        const QListWidgetItem* item = 选择列表框1->item(i);
+        merge_tally& table = tally[static_cast<std::size_t>(i)];
+        if (item->checkState() == Qt::Checked && classify_backup_table(item->text())) {
+            table.ticked = true;
+        }
+        if (table.not_restored()) {
+            failed_tables << item->text();
+        }
+    }
     if (!failed_tables.isEmpty()) {
         m_ctx.ui.message_box(QStringLiteral("恢复数据失败！以下表没有改动：") +
                              failed_tables.join(QStringLiteral("、")));

@@ -105,6 +105,10 @@ void connection::roll_back_open_units() {
     }
 }
 
+bool connection::in_unit() const {
+    return m_db != nullptr && sqlite3_get_autocommit(m_db) == 0;
+}
+
 QString connection::file_path() const {
     const char* path = m_db != nullptr ? sqlite3_db_filename(m_db, "main") : nullptr;
     return path != nullptr ? QString::fromUtf8(path) : QString();
@@ -228,6 +232,11 @@ transaction::~transaction() {
 }
 
 void transaction::rollback() {
+    // A unit that SQLite already rolled back itself has nothing left to undo; its savepoint is
+    // gone with it.
+    if (m_active && !m_db.in_unit()) {
+        m_active = false;
+    }
     if (m_active) {
         m_db.execute(QStringLiteral("ROLLBACK TO fenvara_unit"));
         // The release can fail as the commit did (another reader holds the file): the unit is

@@ -38,6 +38,10 @@ public:
     void roll_back_open_units();
 
     bool is_open() const { return m_db != nullptr; }
+    // Whether a unit is open on the connection. After a full disk, an I/O error or a lack of
+    // memory SQLite may end the unit by itself, rolled back whole: every later statement would then
+    // take effect on its own.
+    bool in_unit() const;
     // The full path of the open database file; empty when none is open.
     QString file_path() const;
     // Why the last open or statement failed; for tests and diagnostics, never shown to users.
@@ -76,6 +80,10 @@ public:
     transaction& operator=(const transaction&) = delete;
 
     bool started() const { return m_active; }
+    // Whether the unit is still open: false once it was committed, rolled back, or ended by SQLite
+    // itself after a failed statement. A long run checks it before each write, so that nothing it
+    // writes takes effect outside the unit.
+    bool still_open() const { return m_active && m_db.in_unit(); }
     bool commit();
     // Undoes the unit now rather than at the end of the scope, before anything is shown.
     void rollback();

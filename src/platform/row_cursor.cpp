@@ -39,6 +39,24 @@ void row_cursor::close() {
     m_failed = false;
 }
 
+stored_type row_cursor::type_of(int field) const {
+    if (!m_statement || field < 0 || field >= m_fields.size()) {
+        return stored_type::none;
+    }
+    switch (sqlite3_column_type(m_statement.get(), field)) {
+    case SQLITE_INTEGER:
+        return stored_type::integer;
+    case SQLITE_FLOAT:
+        return stored_type::real;
+    case SQLITE_TEXT:
+        return stored_type::text;
+    case SQLITE_BLOB:
+        return stored_type::blob;
+    default:
+        return stored_type::none;
+    }
+}
+
 QString row_cursor::read_text(int field) const {
     if (!m_statement || field < 0 || field >= m_fields.size() ||
         sqlite3_column_type(m_statement.get(), field) == SQLITE_NULL) {

@@ -8,6 +8,9 @@
 
 namespace fenvara {
 
+// What a field of the current row holds as stored; none for NULL and for a field that is not there.
+enum class stored_type { none, integer, real, text, blob };
+
 // The rows of one query, one at a time: for a pass over a table too large to hold at once (a
 // restore reads a book of a million rows). Unlike a record set nothing is kept but the current
 // row, and the statement stays open until the cursor is closed or goes. A NULL field, or a field
@@ -23,6 +26,7 @@ public:
 
     // -1 when the result has no such column.
     int field_index(const QString& name) const { return m_fields.indexOf(name); }
+    stored_type type_of(int field) const;
     QString read_text(int field) const;
     // The stored value in full: an amount written as the exact double of its cents reads back as
     // exactly that double.

@@ -23,6 +23,36 @@ TEST(date_text, pads_month_and_day_to_two_digits) {
     }
 }
 
+TEST(date_text, a_date_is_a_day_in_exactly_the_stored_form) {
+    const std::vector<std::pair<QString, bool>> cases{
+        {"2026-05-01", true},
+        {"2024-02-29", true},
+        {"9999-12-31", true},
+        {"1000-01-01", true},
+        {"2026-02-29", false},
+        {"2026-13-45", false},
+        {"2026-00-10", false},
+        {"2026-04-31", false},
+        {"2026-5-1", false},
+        {"2026/05/01", false},
+        {"2026-05-01 ", false},
+        {" 2026-05-01", false},
+        {"0999-01-01", false},
+        {"0000-01-01", false},
+        {"+026-05-01", false},
+        {"２０２６-05-01", false},
+        {"", false},
+        {"2026-05-0x", false},
+    };
+    for (const auto& [text, valid] : cases) {
+        EXPECT_EQ(is_date_ymd(text), valid) << text.toStdString();
+    }
+    // Every day that the stored form writes reads as a date again.
+    for (QDate day(2023, 1, 1); day <= QDate(2024, 12, 31); day = day.addDays(1)) {
+        EXPECT_TRUE(is_date_ymd(format_date_ymd(day))) << day.toString().toStdString();
+    }
+}
+
 QStringList items(const QComboBox& combo) {
     QStringList texts;
     for (int i = 0; i < combo.count(); ++i) {

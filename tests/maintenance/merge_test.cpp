@@ -4,7 +4,11 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <cmath>
+#include <csignal>
+#include <sqlcipher/sqlite3.h>
+#include <sys/resource.h>
 
 namespace fenvara::testing {
 namespace {
@@ -53,11 +57,11 @@ std::vector<merge_case> shared_mode_cases() {
         {"a_missing_ledger_row_is_written_cleaned_with_its_net_amount",
          QStringLiteral("收支表"),
          backup_table_kind::ledger,
-         {{QStringLiteral(" 2026-1-1"), QStringLiteral("现金 消费"), QStringLiteral(" 午饭 便当 "),
+         {{QStringLiteral("2026-01-01"), QStringLiteral("现金 消费"), QStringLiteral(" 午饭 便当 "),
            QStringLiteral("工 资"), QString(), QString(), QStringLiteral("62 22"), real32{0.0F},
            real32{12.5F}, real32{99.0F}, QStringLiteral(" b ob")}},
          {},
-         {{"2026-1-1", "现金消费", "午饭 便当", "工资", "", "", "6222", "0", "12.5", "-12.5",
+         {{"2026-01-01", "现金消费", "午饭 便当", "工资", "", "", "6222", "0", "12.5", "-12.5",
            "bob"}}},
         {"a_row_that_differs_only_in_its_net_amount_is_present",
          QStringLiteral("收支表"),
@@ -218,8 +222,8 @@ protected:
         program.ctx().记录集2.attach(program.ctx().数据库连接2);
     }
     QString backup_path() { return program.path(QStringLiteral("Beifei/fv-USE/2026-01-01-9.mdb")); }
-    void merge(const QString& user, const QString& table, backup_table_kind kind) {
-        merge_backup_table(program.ctx(), {&status, &progress}, user, table, kind);
+    merge_result merge(const QString& user, const QString& table, backup_table_kind kind) {
+        return merge_backup_table(program.ctx(), {&status, &progress}, user, table, kind);
     }
 
     test_program program;
@@ -240,7 +244,7 @@ TEST_P(merge_in_shared_mode, writes_exactly_the_rows_the_target_lacks) {
     }
     insert_rows(program.ctx().数据库连接1, c.table, c.target);
 
-    merge(ann, c.table, c.kind);
+    EXPECT_EQ(merge(ann, c.table, c.kind), merge_result::restored);
 
     if (c.kind == backup_table_kind::users) {
         EXPECT_EQ(program
@@ -285,7 +289,7 @@ TEST_F(merge_fixture, a_table_the_backup_lacks_is_reported_and_skipped) {
     status.setText(QStringLiteral("before"));
     for (const auto& [kind, message] : cases) {
         program.ui.expect_message(message);
-        merge(ann, plain_table_name(kind), kind);
+        EXPECT_EQ(merge(ann, plain_table_name(kind), kind), merge_result::not_restored);
     }
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(status.text(), QStringLiteral("before"));
@@ -307,14 +311,14 @@ TEST_F(merge_fixture, a_table_that_cannot_be_committed_is_left_as_it_was_and_rep
     {
         const read_transaction held(reader);
         ASSERT_TRUE(held.started());
-        EXPECT_FALSE(merge_backup_table(program.ctx(), {&status, &progress}, ann,
-                                        QStringLiteral("收支表"), backup_table_kind::ledger));
+        EXPECT_EQ(merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger),
+                  merge_result::not_restored);
     }
     EXPECT_EQ(program.query(QStringLiteral("select * from [收支表]")), before);
     // Nothing of the unit is left open: the connection writes again.
     EXPECT_TRUE(program.execute(row.arg(QStringLiteral("later"))));
-    EXPECT_TRUE(merge_backup_table(program.ctx(), {&status, &progress}, ann,
-                                   QStringLiteral("收支表"), backup_table_kind::ledger));
+    EXPECT_EQ(merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger),
+              merge_result::restored);
     EXPECT_EQ(program.query(QStringLiteral(
                   "select count(*) from [收支表] where [说明]='from the backup'"))[0][0],
               "1");
@@ -413,15 +417,291 @@ TEST_F(merge_fixture, per_user_mode_takes_each_users_tables_only_into_that_users
               (std::vector<QStringList>{{"餐饮"}}));
 }
 
-TEST_F(merge_fixture, a_target_table_that_does_not_exist_leaves_the_rows_unrestored) {
+class unreadable_target : public merge_fixture,
+                          public ::testing::WithParamInterface<std::pair<const char*, QString>> {};
+
+// A target that cannot be read cannot be compared with: its copies would not be counted, and rows
+// it holds would be written a second time. The param is the target's creating statement.
+TEST_P(unreadable_target, fails_the_table) {
     start(table_mode::per_user, {QStringLiteral("收入科目表")});
     insert_rows(program.ctx().数据库连接2, QStringLiteral("收入科目表"),
                 {{QStringLiteral("工资")}});
-    merge(QStringLiteral("nobody"), QStringLiteral("收入科目表"),
-          backup_table_kind::income_categories);
+    ASSERT_TRUE(program.execute(QStringLiteral("drop table [ann收入科目表]")));
+    if (!GetParam().second.isEmpty()) {
+        ASSERT_TRUE(program.execute(GetParam().second));
+    }
+    EXPECT_EQ(merge(ann, QStringLiteral("收入科目表"), backup_table_kind::income_categories),
+              merge_result::not_restored);
     EXPECT_TRUE(program.ui.shown().empty());
-    EXPECT_EQ(progress.value(), 1);
+    EXPECT_FALSE(program.ctx().数据库连接1.in_unit());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    targets, unreadable_target,
+    ::testing::Values(std::pair{"missing", QString()},
+                      std::pair{
+                          "without_the_compared_column",
+                          QStringLiteral("create table [ann收入科目表] ([编号] INT,[名称] TEXT)")}),
+    [](const auto& info) { return std::string(info.param.first); });
+
+// Backups that the book's own tables could not hold: their tables are made without the book's
+// column limits, their rows written as SQL values.
+struct damaged_case {
+    const char* name;
+    table_mode mode;
+    QString table;
+    QString columns;  // the backup table's columns, with their types
+    QStringList rows; // each row's values, in the order of columns
+};
+
+void PrintTo(const damaged_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const QString loose_ledger = QStringLiteral(
+    "[日期] TEXT,[消费方式] TEXT,[说明] TEXT,[收入科目] TEXT,[支出科目] TEXT,[银行] TEXT,"
+    "[卡号] TEXT,[收入] REAL,[支出] REAL,[结余] REAL,[操作员] TEXT");
+const QString loose_movements = QStringLiteral(
+    "[日期] TEXT,[银行] TEXT,[卡号] TEXT,[存款] REAL,[取款] REAL,[结余] REAL,[说明] TEXT,"
+    "[操作员] TEXT");
+
+// One ledger row's values: the date, the note and the two amounts as SQL values.
+QString ledger_values(const QString& date, const QString& note, const QString& income,
+                      const QString& expense = QStringLiteral("0")) {
+    return QStringLiteral("%1,'现金消费',%2,'工资','','','',%3,%4,0,'ann'")
+        .arg(date, note, income, expense);
+}
+
+QString movement_values(const QString& date, const QString& deposit) {
+    return QStringLiteral("%1,'工行','6222',%2,0,0,'初始值','ann'").arg(date, deposit);
+}
+
+QString quoted(const QString& text) {
+    return u'\'' + text + u'\'';
+}
+
+std::vector<damaged_case> damaged_cases() {
+    const QString day = QStringLiteral("'2026-05-01'");
+    const QString note = QStringLiteral("'午饭'");
+    const QString good_ledger = ledger_values(day, QStringLiteral("'from the backup'"), "5");
+    const auto ledger_case = [&](const char* name, const QString& damaged) {
+        return damaged_case{name,
+                            table_mode::shared,
+                            QStringLiteral("收支表"),
+                            loose_ledger,
+                            {good_ledger, damaged}};
+    };
+    return {
+        // Too long for the book: 12 characters where 10 fit, 5,000 where 40 fit.
+        {"a_category_name_too_long_for_the_book",
+         table_mode::shared,
+         QStringLiteral("收入科目表"),
+         QStringLiteral("[收入科目] TEXT"),
+         {QStringLiteral("'奖金'"), quoted(QStringLiteral("十二个字的收入科目名称太长"))}},
+        ledger_case("a_note_of_5000_characters",
+                    ledger_values(day, quoted(QString(5000, u'长')), "1")),
+        {"a_user_name_too_long_for_the_book",
+         table_mode::shared,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT,[密码] TEXT"),
+         {QStringLiteral("'dan','x'"), QStringLiteral("'abcdefghijk','x'")}},
+        {"a_card_address_too_long_for_the_book",
+         table_mode::shared,
+         QStringLiteral("银行信息表"),
+         QStringLiteral("[银行] TEXT,[卡号] TEXT,[地址] TEXT"),
+         {QStringLiteral("'工行','6222','南京'"),
+          QStringLiteral("'工行','6223',") + quoted(QString(51, u'路'))}},
+        // A column the kind reads is missing: every row would read 0 there.
+        {"a_ledger_table_without_an_income_column",
+         table_mode::shared,
+         QStringLiteral("收支表"),
+         QString(loose_ledger).remove(QStringLiteral("[收入] REAL,")),
+         {QStringLiteral("'2026-05-01','现金消费','x','工资','','','',0,0,'ann'")}},
+        {"a_user_table_without_a_password_column",
+         table_mode::shared,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT"),
+         {QStringLiteral("'dan'")}},
+        // Per-user table mode reads only the restore user's rows: without 操作员 the table
+        // cannot be queried at all.
+        {"a_per_user_ledger_table_that_cannot_be_queried",
+         table_mode::per_user,
+         QStringLiteral("ann收支表"),
+         QString(loose_ledger).remove(QStringLiteral(",[操作员] TEXT")),
+         {QStringLiteral("'2026-05-01','现金消费','x','工资','','','',5,0,0")}},
+        // Amounts no box takes: a text the database would read as 12, numbers that are not
+        // finite or beyond the book's range, a net amount beyond it.
+        ledger_case("a_text_amount", ledger_values(day, note, "'12abc'")),
+        ledger_case("an_empty_text_amount", ledger_values(day, note, "''")),
+        ledger_case("an_infinite_amount", ledger_values(day, note, "9e999")),
+        ledger_case("a_minus_infinite_amount", ledger_values(day, note, "0", "-9e999")),
+        ledger_case("an_amount_of_1e300", ledger_values(day, note, "1e300")),
+        ledger_case("an_amount_of_minus_1e13", ledger_values(day, note, "-1e13")),
+        ledger_case("a_net_amount_beyond_the_book",
+                    ledger_values(day, note, "9000000000000", "-9000000000000")),
+        ledger_case("a_blob_amount", ledger_values(day, note, "X'3132'")),
+        // Dates no box gives.
+        ledger_case("a_date_that_is_no_day", ledger_values("'2026-13-45'", note, "1")),
+        ledger_case("a_date_without_padding", ledger_values("'2026-5-1'", note, "1")),
+        ledger_case("a_date_of_another_form", ledger_values("'2026/05/01'", note, "1")),
+        ledger_case("an_empty_date", ledger_values("NULL", note, "1")),
+        ledger_case("a_date_stored_as_bytes",
+                    ledger_values("CAST('2026-05-01' AS BLOB)", note, "1")),
+        // Bytes where a text belongs: decoded they could change unseen.
+        ledger_case("a_note_stored_as_bytes",
+                    ledger_values(day, QStringLiteral("X'E58D88FF'"), "1")),
+        {"a_bank_movement_with_a_bad_date",
+         table_mode::shared,
+         QStringLiteral("银行表"),
+         loose_movements,
+         {movement_values(day, "5"), movement_values("'2026-02-30'", "5")}},
+        {"a_bank_movement_with_a_text_deposit",
+         table_mode::shared,
+         QStringLiteral("银行表"),
+         loose_movements,
+         {movement_values(day, "5"), movement_values(day, "'5元'")}},
+        {"a_cash_balance_that_is_not_finite",
+         table_mode::shared,
+         QStringLiteral("现金表"),
+         QStringLiteral("[结余] REAL,[操作员] TEXT"),
+         {QStringLiteral("7,'bob'"), QStringLiteral("9e999,'ann'")}},
+    };
+}
+
+class damaged_backup : public merge_fixture, public ::testing::WithParamInterface<damaged_case> {};
+
+// The book takes none of a table that holds a row it would refuse from a person: the table is
+// merged whole or not at all, so a restore brings back both names of a category table or neither.
+TEST_P(damaged_backup, leaves_the_target_table_as_it_was) {
+    const damaged_case& c = GetParam();
+    start(c.mode, {});
+    connection& backup = program.ctx().数据库连接2;
+    ASSERT_TRUE(backup.execute(QStringLiteral("create table [%1] (%2)").arg(c.table, c.columns)))
+        << backup.last_error().toStdString();
+    const QString names = QString(c.columns).remove(QRegularExpression(QStringLiteral(" [A-Z]+")));
+    for (const QString& row : c.rows) {
+        ASSERT_TRUE(backup.execute(
+            QStringLiteral("insert into [%1] (%2) values (%3)").arg(c.table, names, row)))
+            << backup.last_error().toStdString();
+    }
+    const backup_table_kind kind = *classify_backup_table(c.table);
+    const QString target = c.mode == table_mode::per_user && kind != backup_table_kind::users
+                               ? ann + plain_table_name(kind)
+                               : plain_table_name(kind);
+    const auto before = program.query(QStringLiteral("select * from [%1]").arg(target));
+
+    EXPECT_EQ(merge(ann, c.table, kind), merge_result::not_restored);
+
+    EXPECT_EQ(program.query(QStringLiteral("select * from [%1]").arg(target)), before);
+    EXPECT_TRUE(program.ui.shown().empty());
+    EXPECT_FALSE(program.ctx().数据库连接1.in_unit());
+    EXPECT_FALSE(program.ctx().记录集1.is_open());
+    EXPECT_FALSE(program.ctx().记录集2.is_open());
+
+    // The same backup without its damaged row is taken: the row, not the table, was refused.
+    if (c.rows.size() > 1) {
+        ASSERT_TRUE(backup.execute(
+            QStringLiteral("delete from [%1] where rowid=(select max(rowid) from [%1])")
+                .arg(c.table)));
+        EXPECT_EQ(merge(ann, c.table, kind), merge_result::restored);
+        EXPECT_NE(program.query(QStringLiteral("select * from [%1]").arg(target)), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(rows_the_book_refuses, damaged_backup,
+                         ::testing::ValuesIn(damaged_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How the disk fills under the working database in the middle of a table.
+enum class full_disk { page_limit, file_size_limit };
+
+// Lets the working database grow by no more than about 30 pages, either by SQLite's own page limit
+// or by a file size limit of the process (whose signal is ignored, so a write beyond it fails as on
+// a full disk); undone when it goes.
+class disk_filling {
+public:
+    disk_filling(full_disk how, connection& db, const QString& file) : m_how(how), m_db(db) {
+        if (m_how == full_disk::page_limit) {
+            const prepared_statement count = db.prepare(QStringLiteral("PRAGMA page_count"), {});
+            EXPECT_EQ(sqlite3_step(count.get()), SQLITE_ROW);
+            EXPECT_TRUE(db.execute(QStringLiteral("PRAGMA max_page_count=%1")
+                                       .arg(sqlite3_column_int64(count.get(), 0) + 30)));
+            return;
+        }
+        // A small page cache writes the table's pages to the file as they are made, not only at
+        // the commit.
+        EXPECT_TRUE(db.execute(QStringLiteral("PRAGMA cache_size=10")));
+        m_old_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old_limit);
+        rlimit limit = m_old_limit;
+        limit.rlim_cur = static_cast<rlim_t>(QFileInfo(file).size() + 30 * 1024);
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~disk_filling() {
+        if (m_how == full_disk::page_limit) {
+            m_db.execute(QStringLiteral("PRAGMA max_page_count=1073741823"));
+            return;
+        }
+        setrlimit(RLIMIT_FSIZE, &m_old_limit);
+        std::signal(SIGXFSZ, m_old_signal);
+        m_db.execute(QStringLiteral("PRAGMA cache_size=-2000"));
+    }
+    disk_filling(const disk_filling&) = delete;
+    disk_filling& operator=(const disk_filling&) = delete;
+
+private:
+    full_disk m_how;
+    connection& m_db;
+    rlimit m_old_limit{};
+    void (*m_old_signal)(int) = SIG_DFL;
+};
+
+class merge_on_a_full_disk : public merge_fixture,
+                             public ::testing::WithParamInterface<full_disk> {};
+
+// The disk fills in the middle of a table: SQLite refuses a write, and may roll the whole unit back
+// by itself. The table is left exactly as it was, no later row is written on its own, and a
+// restore once there is room again takes the whole table.
+TEST_P(merge_on_a_full_disk, leaves_the_table_as_it_was) {
+    start(table_mode::shared, {QStringLiteral("收支表")});
+    std::vector<sql_params> rows;
+    for (int i = 0; i < 2000; ++i) {
+        rows.push_back({QStringLiteral("2026-05-01"), QStringLiteral("现金消费"),
+                        QStringLiteral("第 %1 笔，四十个字以内的说明写得长一些").arg(i), QString(),
+                        QString(), QString(), QString(), real32{1.0F}, real32{0.0F}, real32{1.0F},
+                        ann});
+    }
+    {
+        transaction one_commit(program.ctx().数据库连接2);
+        insert_rows(program.ctx().数据库连接2, QStringLiteral("收支表"), rows);
+        ASSERT_TRUE(one_commit.commit());
+    }
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-04-01", QStringLiteral("现金消费"), 3, 0,
+                           ann, QStringLiteral("before the restore"));
+    const auto before = program.query(QStringLiteral("select * from [收支表]"));
+    connection& db = program.ctx().数据库连接1;
+    {
+        const disk_filling full(GetParam(), db, program.ctx().working_database_path);
+        EXPECT_EQ(merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger),
+                  merge_result::not_restored);
+        EXPECT_FALSE(db.in_unit());
+    }
+    const auto after = program.query(QStringLiteral("select * from [收支表]"));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(program.ui.shown().empty());
+
+    EXPECT_EQ(merge(ann, QStringLiteral("收支表"), backup_table_kind::ledger),
+              merge_result::restored);
+    EXPECT_EQ(program.query(QStringLiteral("select count(*) from [收支表]"))[0][0], "2001");
+}
+
+INSTANTIATE_TEST_SUITE_P(ways, merge_on_a_full_disk,
+                         ::testing::Values(full_disk::page_limit, full_disk::file_size_limit),
+                         [](const auto& info) {
+                             return info.param == full_disk::page_limit ? "page_limit"
+                                                                        : "file_size_limit";
+                         });
 
 } // namespace
 } // namespace fenvara::testing

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gmock/gmock.h>
+#include <sqlcipher/sqlite3.h>
 #include <zip.h>
 
 namespace fenvara::testing {
@@ -533,7 +534,7 @@ TEST_F(restore, two_equal_entries_one_deleted_both_come_back_and_nothing_else_do
 }
 
 // Shared table mode makes one pass whoever is in the user table; per-user table mode one for each
-// user but the administrator, so none when the administrator is alone.
+// user but the administrator, so none when the administrator is alone, and nothing is restored.
 TEST_F(restore, the_passes_follow_the_users_of_the_working_database) {
     for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
         SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
@@ -548,7 +549,10 @@ TEST_F(restore, the_passes_follow_the_users_of_the_working_database) {
         ASSERT_TRUE(program.execute(QStringLiteral("delete from [%1]").arg(ledger)));
         ASSERT_TRUE(program.execute("delete from [用户表] where [用户名]<>'系统管理员'"));
 
-        program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+        // No pass restores ann's own table, whose owner has no account any more: it is named.
+        program.ui.expect_message(mode == table_mode::shared
+                                      ? QStringLiteral("已成功恢复数据！共用 0 毫秒")
+                                      : QStringLiteral("恢复数据失败！以下表没有改动：ann收支表"));
         program.ui.set_next_file(program.path(archive_name));
         program.ui.on_modal(QStringLiteral("restore_window"), [ledger](QDialog& dialog) {
             auto& window = static_cast<restore_window&>(dialog);
@@ -576,6 +580,120 @@ TEST_F(restore, a_working_database_that_cannot_be_opened_ends_the_program_withou
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_TRUE(program.ui.program_ended());
     EXPECT_EQ(program.ui.exit_code(), 0);
+}
+
+// A backup archive made from scratch: the program's own tables, then the statements, which may
+// make tables without the book's column limits and fill them with what no window would take.
+QString make_backup(test_program& program, const QString& name, const QStringList& tables,
+                    const QStringList& statements) {
+    const QString database = program.path(QStringLiteral("scratch/%1.mdb").arg(name));
+    make_database_file(database, tables);
+    connection db;
+    EXPECT_TRUE(db.open(database, settings::default_password));
+    for (const QString& statement : statements) {
+        EXPECT_TRUE(db.execute(statement)) << db.last_error().toStdString();
+    }
+    db.close();
+    EXPECT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei"))));
+    const QString archive = program.path(QStringLiteral("Beifei/%1.fv").arg(name));
+    EXPECT_EQ(pack_file(database, archive), 1);
+    return archive;
+}
+
+const QString backup_ledger_row =
+    QStringLiteral("insert into [%1] ([日期],[消费方式],[说明],[收入],[支出],[操作员]) "
+                   "values ('2026-05-01','现金消费','from the backup',5,0,'ann')");
+
+// A category table with a name too long for the book comes back with both names or neither, and
+// the restore says 已成功恢复数据 only when both came back; the other tables are restored.
+TEST_F(restore, a_table_holding_a_row_the_book_refuses_is_left_as_it_was_and_named) {
+    start(table_mode::shared);
+    const auto categories_before = table_rows(program, QStringLiteral("收入科目表"));
+    const auto backup_with = [this](const QString& name, const QString& second_category) {
+        return make_backup(
+            program, name, {QStringLiteral("收支表")},
+            {QStringLiteral("create table [收入科目表] ([编号] INT,[收入科目] TEXT)"),
+             QStringLiteral("insert into [收入科目表] ([收入科目]) values ('工资')"),
+             QStringLiteral("insert into [收入科目表] ([收入科目]) values ('%1')")
+                 .arg(second_category),
+             backup_ledger_row.arg(QStringLiteral("收支表"))});
+    };
+
+    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：收入科目表"));
+    run_restore(backup_with(QStringLiteral("long"), QStringLiteral("十二个字的收入科目名称太长")),
+                [](restore_window& window) {
+                    click(window.透明标签_点我全选);
+                    click(window.透明标签_点我恢复);
+                });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(table_rows(program, QStringLiteral("收入科目表")), categories_before);
+    EXPECT_EQ(notes(), (std::vector<QStringList>{{"2026-05-01", "from the backup"}}));
+
+    restore_all(backup_with(QStringLiteral("fitting"), QStringLiteral("奖金")));
+    EXPECT_TRUE(program.ui.all_used());
+    auto categories_after = categories_before;
+    categories_after.push_back({"工资"});
+    categories_after.push_back({"奖金"});
+    EXPECT_EQ(table_rows(program, QStringLiteral("收入科目表")), categories_after);
+}
+
+// In per-user table mode a table named after a user goes into that user's tables only: a user
+// without an account has none, and the table is named as not restored.
+TEST_F(restore, a_table_of_a_user_without_an_account_is_named) {
+    start(table_mode::per_user);
+    const QString archive = make_backup(program, QStringLiteral("users"),
+                                        {QStringLiteral("ann收支表"), QStringLiteral("cat收支表")},
+                                        {backup_ledger_row.arg(QStringLiteral("ann收支表")),
+                                         backup_ledger_row.arg(QStringLiteral("cat收支表"))});
+
+    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：cat收支表"));
+    run_restore(archive, [](restore_window& window) {
+        click(window.透明标签_点我全选);
+        click(window.透明标签_点我恢复);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(notes(), (std::vector<QStringList>{{"2026-05-01", "from the backup"}}));
+    EXPECT_TRUE(table_rows(program, QStringLiteral("bob收支表")).empty());
+}
+
+// The disk fills in the middle of the table: the table is left as it was and named.
+TEST_F(restore, a_table_the_working_database_has_no_room_for_is_left_as_it_was_and_named) {
+    start(table_mode::shared);
+    std::vector<sql_params> rows;
+    for (int i = 0; i < 1000; ++i) {
+        rows.push_back({QStringLiteral("2026-01-01"), cash_kind,
+                        QStringLiteral("第 %1 笔，四十个字以内的说明写得长一些").arg(i), QString(),
+                        QString(), QString(), QString(), real32{1.0F}, real32{0.0F}, real32{1.0F},
+                        ann});
+    }
+    {
+        transaction one_commit(program.ctx().数据库连接1);
+        insert_rows(program.ctx().数据库连接1, QStringLiteral("收支表"), rows);
+        ASSERT_TRUE(one_commit.commit());
+    }
+    refresh_ledger(program.ctx());
+    back_up();
+    ASSERT_TRUE(program.execute("delete from [收支表]"));
+    // The pages the deleted rows held are given back, so the restore must grow the file.
+    ASSERT_TRUE(program.execute("VACUUM"));
+    add_entry("2026-02-01", 5, QStringLiteral("after the backup"));
+    const auto before = program.query(QStringLiteral("select * from [收支表]"));
+    connection& db = program.ctx().数据库连接1;
+    const prepared_statement pages = db.prepare(QStringLiteral("PRAGMA page_count"), {});
+    ASSERT_EQ(sqlite3_step(pages.get()), SQLITE_ROW);
+    ASSERT_TRUE(db.execute(
+        QStringLiteral("PRAGMA max_page_count=%1").arg(sqlite3_column_int64(pages.get(), 0) + 20)));
+
+    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：收支表"));
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
+            Qt::Checked);
+        click(window.透明标签_点我恢复);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    const auto after = program.query(QStringLiteral("select * from [收支表]"));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after, before);
 }
 
 } // namespace
