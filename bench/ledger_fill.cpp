@@ -505,7 +505,8 @@ int run_book(int rows, const QString& cache) {
         // As at a start, which unpacks only when the working database is missing, and as the copy,
         // whose target is removed before it is timed: the unpack writes a file not there yet.
         QFile::remove(QDir(unpacked).filePath(QFileInfo(pack_source).fileName()));
-        unpack_times.push_back(elapsed_ms([&] { unpack_archive(packed, unpacked); }));
+        unpack_times.push_back(elapsed_ms(
+            [&] { unpack_working_database(packed, unpacked, QFileInfo(pack_source).fileName()); }));
     }
     std::printf("archive %.0f KiB for a file of %.0f KiB\n",
                 static_cast<double>(QFileInfo(packed).size()) / 1024.0,

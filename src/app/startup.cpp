@@ -12,7 +12,6 @@
 #include "users/login_window.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace fenvara {
@@ -38,8 +37,13 @@ bool bring_working_database_into_place(app_context& ctx) {
                          box_style::ok_question);
         return false;
     }
-    if (unpack_archive(resolve_path(ctx.run_folder, program_files::database_archive),
-                       resolve_path(ctx.run_folder, program_files::working_folder)) != 1) {
+    // Only the database itself is unpacked, under the name the archive gives it; whatever else the
+    // archive holds stays in it.
+    const QString database_name = program_files::working_database.section(u'\\', -1);
+    if (unpack_working_database(resolve_path(ctx.run_folder, program_files::database_archive),
+                                resolve_path(ctx.run_folder, program_files::working_folder),
+                                database_name)
+            .isEmpty()) {
         end_with_message(ctx, QStringLiteral("解压系统文件失败，请重新运行！"));
         return false;
     }
@@ -63,22 +67,26 @@ bool working_database_stays_inside_run_folder(const app_context& ctx) {
            (real == run_folder || real.startsWith(run_folder + QLatin1Char('/')));
 }
 
-// The restore folder holds only what a restore unpacked, removed when its window closes; a run
-// ended while the window was open leaves the whole database of a backup there.
-void remove_unpacked_backups(const QString& folder) {
-    const QDir dir(folder);
-    for (const QString& name :
-         dir.entryList({QStringLiteral("*.mdb"), QStringLiteral("*.mdb-journal")},
-                       QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile::remove(dir.filePath(name));
+// A restore unpacks the database of a backup into the restore folder under a part-file name and
+// removes it when its window closes; a run ended while the window was open leaves that copy, with
+// the files SQLite kept beside it, and the clean-up of part files takes them all. A person's own
+// files there stay, and a restore folder that is a link (into a folder of the person's, say) is
+// not followed at all. A folder left empty goes: it would only show first in the restore's file
+// dialog.
+void clear_restore_folder(const QString& folder) {
+    if (QFileInfo(folder).isSymLink()) {
+        return;
     }
+    remove_part_files(folder);
+    QDir().rmdir(folder);
 }
 
 // Each interrupted pack, unpack or backup leaves a part file, as large as the book, in the folder
 // it wrote to: beside the archive (and beside the file a linked archive points to), in the
 // working folder, the backup folder and the restore folder. Only files that carry the program's
-// own marker go; hidden files of earlier versions without it cannot be told from a person's own
-// (".Tolvik.fv.backup") and stay.
+// own marker go, with the files SQLite keeps beside a database opened under such a name; hidden
+// files of earlier versions without it cannot be told from a person's own (".Tolvik.fv.backup")
+// and stay.
 void remove_leftover_part_files(const app_context& ctx) {
     const QFileInfo archive(resolve_path(ctx.run_folder, program_files::database_archive));
     remove_part_files(archive.absolutePath());
@@ -90,9 +98,7 @@ void remove_leftover_part_files(const app_context& ctx) {
     remove_part_files(resolve_path(ctx.run_folder, program_files::working_folder));
     if (const auto backups = find_folder(ctx.run_folder, program_files::backup_folder)) {
         remove_part_files(*backups);
-        const QString restore_folder = resolve_path(ctx.run_folder, program_files::restore_folder);
-        remove_part_files(restore_folder);
-        remove_unpacked_backups(restore_folder);
+        clear_restore_folder(resolve_path(ctx.run_folder, program_files::restore_folder));
     }
 }
 

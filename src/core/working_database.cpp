@@ -42,6 +42,9 @@ void pack_working_database(app_context& ctx) {
     const QString archive = resolve_path(ctx.run_folder, program_files::database_archive);
     if (pack_file(working, archive) == 1) {
         remove_every_spelling(working);
+        // Between runs the working folder holds nothing: left empty, it goes with the file. One
+        // that holds anything else stays whole, and so does a link.
+        QDir().rmdir(QFileInfo(working).absolutePath());
     }
 }
 

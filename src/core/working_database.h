@@ -11,7 +11,8 @@ struct app_context;
 QString working_database_file(const app_context& ctx);
 
 // Closes the shared connection, packs the working database into the database archive and deletes
-// the working database, but only once the archive holds it.
+// the working database, but only once the archive holds it; the working folder goes too when
+// nothing else is in it.
 void pack_working_database(app_context& ctx);
 
 // Creates the user table with its administrator row when the database has none.

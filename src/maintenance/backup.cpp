@@ -4,11 +4,11 @@
 #include "core/date_text.h"
 #include "core/program_files.h"
 #include "platform/database_archive.h"
+#include "platform/database_files.h"
 #include "platform/paths.h"
 #include "platform/sql_identifier.h"
 
 #include <QDir>
-#include <QFile>
 #include <utility>
 
 namespace fenvara {
@@ -27,12 +27,6 @@ bool operator_has_ledger_row(app_context& ctx) {
     return found;
 }
 
-// A database file and the journal that SQLite may have left beside it.
-void remove_database_file(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
-}
-
 } // namespace
 
 QString backup_stamp(const QDateTime& moment) {
@@ -48,6 +42,12 @@ void backup_database(app_context& ctx) {
         ctx.ui.message_box(QStringLiteral("没有记录，不用备份数据！"));
         return;
     }
+    // While the connection holds a lock on the working file, or works in write-ahead mode, the
+    // pack cannot read the file safely: the backup fails as a failed pack does, silently, before
+    // anything is made or written.
+    if (!may_pack_open_database(ctx.数据库连接1)) {
+        return;
+    }
     QString folder;
     if (const auto found = find_folder(ctx.run_folder, program_files::backup_folder)) {
         folder = *found;
@@ -59,10 +59,6 @@ void backup_database(app_context& ctx) {
     }
     const QString stamp = backup_stamp(ctx.os.now());
     const QString archive = QDir(folder).filePath(stamp + QStringLiteral(".fv"));
-    // An earlier version packed a copy of the database made beside the archive and left it there
-    // when the pack failed; the archive holds the same database, so the copy is of no more use.
-    remove_database_file(QDir(folder).filePath(stamp + QStringLiteral(".mdb")));
-
     // The working file is encrypted with the database key already: packed as it lies, under the
     // name the restore looks for, while no write can change it. The pack writes beside the archive
     // and renames over it, so an earlier archive of this stamp stays whole until the new one is
@@ -70,6 +66,9 @@ void backup_database(app_context& ctx) {
     if (pack_open_database(ctx.数据库连接1, stamp + QStringLiteral(".mdb"), archive) != 1) {
         return;
     }
+    // An earlier version packed a copy of the database made beside the archive and left it there
+    // when the pack failed; the archive now holds the database, so the copy is of no more use.
+    remove_database_file(QDir(folder).filePath(stamp + QStringLiteral(".mdb")));
     ctx.ui.message_box(QStringLiteral("备份数据成功！"));
 }
 

@@ -11,13 +11,13 @@
 #include "maintenance/backup_merge.h"
 #include "maintenance/backup_table_kinds.h"
 #include "maintenance/stripes.h"
+#include "platform/database_files.h"
 #include "platform/paths.h"
 #include "platform/zip_archive.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -94,10 +94,11 @@ void restore_window::build_controls() {
 }
 
 void restore_window::load_backup_table_list() {
-    // Only the database is unpacked, and only the one this unpack wrote is opened, never a file
-    // an earlier restore left; without it the path is the folder itself, and the open fails.
+    // Only the database is unpacked, under a name of the program's own that the next start can
+    // tell from a person's files, and only the one this unpack wrote is opened, never a file an
+    // earlier restore left; without it the path is the folder itself, and the open fails.
     const QString folder = resolve_path(m_ctx.run_folder, program_files::restore_folder);
-    m_backup_copy = unpack_database_entry(m_archive, folder);
+    m_backup_copy = unpack_backup_database(m_archive, folder);
     const QString open_path = m_backup_copy.isEmpty() ? folder + u'/' : m_backup_copy;
     if (!m_ctx.数据库连接2.open(open_path, m_ctx.config.database_password)) {
         m_ctx.ui.message_box(QStringLiteral("连接数据库失败"));
@@ -236,11 +237,12 @@ void restore_window::close_restore_window() {
 void restore_window::release_backup_copy() {
     m_ctx.记录集2.close();
     m_ctx.数据库连接2.close();
-    // Everything the unpack wrote goes, whatever happened: the database and a journal of it.
+    // Everything the unpack wrote goes, whatever happened: the database and the files SQLite kept
+    // beside it; and the folder, once nothing else is in it.
     if (!m_backup_copy.isEmpty()) {
-        QFile::remove(m_backup_copy);
-        QFile::remove(m_backup_copy + QStringLiteral("-journal"));
+        remove_database_file(m_backup_copy);
         m_backup_copy.clear();
+        QDir().rmdir(resolve_path(m_ctx.run_folder, program_files::restore_folder));
     }
 }
 

@@ -40,15 +40,6 @@ bool set_key(sqlite3* db, const QString& password) {
     return sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK;
 }
 
-// Whether every commit is in the main file once it ends: not so in write-ahead mode, or when the
-// mode cannot be read.
-bool commits_land_in_main_file(connection& db) {
-    const prepared_statement mode = db.prepare(QStringLiteral("PRAGMA journal_mode"), {});
-    return mode && sqlite3_step(mode.get()) == SQLITE_ROW &&
-           QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)))
-                   .toLower() != "wal";
-}
-
 } // namespace
 
 connection::~connection() {
@@ -107,6 +98,29 @@ void connection::roll_back_open_units() {
 
 bool connection::in_unit() const {
     return m_db != nullptr && sqlite3_get_autocommit(m_db) == 0;
+}
+
+bool connection::holds_lock() const {
+    if (m_db == nullptr) {
+        return false;
+    }
+    if (in_unit()) {
+        return true;
+    }
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(m_db, nullptr); statement != nullptr;
+         statement = sqlite3_next_stmt(m_db, statement)) {
+        if (sqlite3_stmt_busy(statement) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool connection::commits_land_in_main_file() {
+    const prepared_statement mode = prepare(QStringLiteral("PRAGMA journal_mode"), {});
+    return mode && sqlite3_step(mode.get()) == SQLITE_ROW &&
+           QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)))
+                   .toLower() != "wal";
 }
 
 QString connection::file_path() const {
@@ -249,7 +263,7 @@ void transaction::rollback() {
 }
 
 read_transaction::read_transaction(connection& db) : m_db(db) {
-    if (!commits_land_in_main_file(m_db)) {
+    if (!m_db.commits_land_in_main_file()) {
         return;
     }
     // BEGIN takes no lock of its own; the first read takes the shared lock, which then lasts

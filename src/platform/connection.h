@@ -42,6 +42,14 @@ public:
     // memory SQLite may end the unit by itself, rolled back whole: every later statement would then
     // take effect on its own.
     bool in_unit() const;
+    // Whether the connection holds a lock on its file: a unit is open, or a statement has begun
+    // giving rows and has not been reset. While it does, no other descriptor of the file may be
+    // closed in this process: on Linux that close drops every lock the process holds on the file.
+    bool holds_lock() const;
+    // Whether every commit is in the main file once it ends: not so in write-ahead mode (where the
+    // connection also keeps a lock on the file for as long as it is open), nor when the mode
+    // cannot be read.
+    bool commits_land_in_main_file();
     // The full path of the open database file; empty when none is open.
     QString file_path() const;
     // Why the last open or statement failed; for tests and diagnostics, never shown to users.

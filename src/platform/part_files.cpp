@@ -1,5 +1,7 @@
 #include "part_files.h"
 
+#include "database_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,9 +32,17 @@ bool is_part_file_name(const QString& file_name) {
 
 void remove_part_files(const QString& folder) {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (is_part_file_name(name)) {
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // The companions first, also those whose part file is gone already: a journal must not
+    // outlive its database.
+    for (const QString& name : names) {
+        if (is_part_file_name(database_of_companion(name))) {
             QFile::remove(dir.filePath(name));
+        }
+    }
+    for (const QString& name : names) {
+        if (is_part_file_name(name)) {
+            remove_database_file(dir.filePath(name));
         }
     }
 }

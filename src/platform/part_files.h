@@ -5,11 +5,12 @@
 namespace fenvara {
 
 // Files that the program writes under a name of its own before they are whole (a pack, an
-// unpack) carry one marker that no other program uses: hidden, named after the file they become,
-// ending in ".fvpart-" and six letters or digits (and, for an archive of more than 4 GiB, the
-// temporary file that libzip writes for it, that name plus "." and six more). Only such files are
-// ever removed as leftovers, so a person's own ".Tolvik.fv.backup" or a synced copy of another
-// machine stays where it is.
+// unpack), and the restore's copy of a backup's database, which is of use only while the restore
+// window is open, carry one marker that no other program uses: hidden, named after the file they
+// become, ending in ".fvpart-" and six letters or digits (and, for an archive of more than 4 GiB,
+// the temporary file that libzip writes for it, that name plus "." and six more). Only such files
+// are ever removed as leftovers, so a person's own ".Tolvik.fv.backup", "mine.mdb" or a synced
+// copy of another machine stays where it is.
 
 // The pattern of a unique part file beside target, for QTemporaryFile.
 QString part_file_template(const QString& target);
@@ -17,7 +18,9 @@ QString part_file_template(const QString& target);
 // True for a file name that carries the marker.
 bool is_part_file_name(const QString& file_name);
 
-// Removes every part file in the folder: what an interrupted pack, unpack or backup left.
+// Removes every part file in the folder, what an interrupted pack, unpack or backup left, with the
+// files SQLite keeps beside a database that was opened under such a name (its journal, its
+// write-ahead log and the log's index). A link among them is removed as a link, never followed.
 void remove_part_files(const QString& folder);
 
 } // namespace fenvara

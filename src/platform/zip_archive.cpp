@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <libdeflate.h>
 #include <memory>
 #include <optional>
@@ -141,6 +142,84 @@ bool pack_with_libzip(int source_fd, const struct stat& info, const QByteArray& 
     return true;
 }
 
+// Opens an archive for reading with libzip's consistency check: every entry's local header must
+// agree with the central directory, and every entry's data must end before the directory, so a
+// header that tells another place or size than the directory does fails here, before anything is
+// read or written.
+archive_handle open_checked(const QString& archive_path) {
+    int error = 0;
+    return archive_handle(
+        zip_open(QFile::encodeName(archive_path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+}
+
+// What an archive claims for one entry.
+struct entry_claim {
+    zip_uint64_t size;
+    zip_uint64_t compressed;
+    std::uint32_t checksum;
+    bool stored;
+};
+
+std::optional<entry_claim> claim_of(zip_t* zip, std::size_t index) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                                    ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if (zip_stat_index(zip, index, 0, &stat) != 0 || (stat.valid & needed) != needed ||
+        stat.encryption_method != ZIP_EM_NONE) {
+        return std::nullopt;
+    }
+    const bool stored = stat.comp_method == ZIP_CM_STORE;
+    // A stored entry is the bytes the archive holds, no more and no fewer.
+    if (stored && stat.comp_size != stat.size) {
+        return std::nullopt;
+    }
+    return entry_claim{stat.size, stat.comp_size, stat.crc, stored};
+}
+
+// Reads an entry to its end and hands each piece to keep. The size the archive claims is all an
+// entry may give: neither libzip nor the inflater stops at it, so a small archive that claims a
+// small entry could otherwise fill the disk. False when the entry gives more or fewer bytes than
+// claimed, fails its checksum, or keep fails.
+bool read_entry(zip_t* zip, std::size_t index, const entry_claim& claim,
+                const std::function<bool(const char*, std::size_t)>& keep) {
+    // A stored entry is read as it lies and its checksum taken here, on large chunks; anything
+    // else (an archive deflated by an earlier version) is inflated and checked by libzip.
+    entry_handle entry(zip_fopen_index(zip, index, claim.stored ? ZIP_FL_COMPRESSED : 0));
+    if (!entry) {
+        return false;
+    }
+    std::vector<char> buffer(copy_chunk);
+    std::uint32_t checksum = 0;
+    zip_uint64_t total = 0;
+    zip_int64_t read = 0;
+    while ((read = zip_fread(entry.get(), buffer.data(), buffer.size())) > 0) {
+        const auto size = static_cast<std::size_t>(read);
+        total += size;
+        if (total > claim.size) {
+            return false;
+        }
+        if (claim.stored) {
+            checksum = libdeflate_crc32(checksum, buffer.data(), size);
+        }
+        if (!keep(buffer.data(), size)) {
+            return false;
+        }
+    }
+    // A damaged entry reports its failure on the read or on the close (checksum).
+    return read == 0 && zip_fclose(entry.release()) == 0 && total == claim.size &&
+           (!claim.stored || checksum == claim.checksum);
+}
+
+// Whether an entry gives exactly what its archive claims. A compressed entry is inflated through
+// to its end without keeping a byte, so that one which inflates to more or less than claimed, or
+// fails its checksum, is refused before anything of it is written; a stored entry is no more than
+// the bytes the archive holds and is checked as it is written.
+bool inflates_as_claimed(zip_t* zip, std::size_t index, const entry_claim& claim) {
+    return claim.stored ||
+           read_entry(zip, index, claim, [](const char*, std::size_t) { return true; });
+}
+
 struct extracted_entry {
     QString target;
     std::unique_ptr<QTemporaryFile> part;
@@ -160,59 +239,39 @@ std::optional<std::vector<QString>> confined_entry_names(zip_t* zip) {
     return names;
 }
 
-// An entry that a Unix tool stored as a symbolic link.
-bool is_link_entry(zip_t* zip, std::size_t index) {
+bool is_folder_name(const QString& name) {
+    return name.endsWith(u'/') || name.endsWith(u'\\');
+}
+
+// The name of an entry without the folders it has in the archive ("sub\dir\W.mdb" gives "W.mdb").
+QString entry_file_name(const QString& name) {
+    return QFileInfo(QString(name).replace(u'\\', u'/')).fileName();
+}
+
+// A plain file: no folder, and neither a symbolic link nor any other special file by the
+// attributes that the tool which made the archive stored for it.
+bool is_plain_file_entry(zip_t* zip, std::size_t index, const QString& name) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    return zip_file_get_external_attributes(zip, index, 0, &system, &attributes) == 0 &&
-           system == ZIP_OPSYS_UNIX && S_ISLNK(static_cast<mode_t>(attributes >> 16));
+    if (is_folder_name(name) ||
+        zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0) {
+        return false;
+    }
+    constexpr zip_uint32_t dos_folder = 0x10;
+    const auto type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+    return (attributes & dos_folder) == 0 &&
+           (system != ZIP_OPSYS_UNIX || type == 0 || type == S_IFREG);
 }
 
 // Reads one entry in full into a part file beside target, its checksum tested; nothing when the
 // entry is damaged or cannot be written.
-std::optional<extracted_entry> extract_entry(zip_t* zip, std::size_t index, const QString& target) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip, index, 0, &stat) != 0) {
-        return std::nullopt;
-    }
-    // A stored entry is read as it lies and its checksum taken here, on large chunks; anything
-    // else (an archive deflated by an earlier version) is inflated and checked by libzip.
-    constexpr zip_uint64_t needed =
-        ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-    const bool stored = (stat.valid & needed) == needed && stat.comp_method == ZIP_CM_STORE &&
-                        stat.encryption_method == ZIP_EM_NONE;
-    // The size the archive gives is all an entry may write: neither libzip nor the inflater stops
-    // at it, so a small archive that claims a small entry could otherwise fill the disk.
-    if ((stat.valid & ZIP_STAT_SIZE) == 0 ||
-        (stored && ((stat.valid & ZIP_STAT_COMP_SIZE) == 0 || stat.comp_size != stat.size))) {
-        return std::nullopt;
-    }
+std::optional<extracted_entry> extract_entry(zip_t* zip, std::size_t index,
+                                             const entry_claim& claim, const QString& target) {
     auto part = std::make_unique<QTemporaryFile>(part_file_template(target));
-    entry_handle entry(zip_fopen_index(zip, index, stored ? ZIP_FL_COMPRESSED : 0));
-    if (!entry || !part->open()) {
-        return std::nullopt;
-    }
-    std::vector<char> buffer(copy_chunk);
-    std::uint32_t checksum = 0;
-    zip_uint64_t total = 0;
-    zip_int64_t read = 0;
-    while ((read = zip_fread(entry.get(), buffer.data(), buffer.size())) > 0) {
-        const auto size = static_cast<std::size_t>(read);
-        total += size;
-        if (total > stat.size) {
-            return std::nullopt;
-        }
-        if (stored) {
-            checksum = libdeflate_crc32(checksum, buffer.data(), size);
-        }
-        if (!write_all(part->handle(), buffer.data(), size)) {
-            return std::nullopt;
-        }
-    }
-    // A damaged entry reports its failure on the read or on the close (checksum).
-    if (read < 0 || zip_fclose(entry.release()) != 0 || total != stat.size ||
-        (stored && checksum != stat.crc)) {
+    if (!part->open() ||
+        !read_entry(zip, index, claim, [&part](const char* data, std::size_t size) {
+            return write_all(part->handle(), data, size);
+        })) {
         return std::nullopt;
     }
     part->close();
@@ -225,6 +284,76 @@ bool put_in_place(extracted_entry& entry) {
     }
     entry.part->setAutoRemove(false);
     return true;
+}
+
+// The free bytes of the disk that holds folder, or the nearest folder above it that exists.
+quint64 free_bytes_for(const QString& folder) {
+    QFileInfo place(folder);
+    while (!place.exists() && !place.isRoot()) {
+        place = QFileInfo(place.absolutePath());
+    }
+    return static_cast<quint64>(
+        std::max<qint64>(QStorageInfo(place.absoluteFilePath()).bytesAvailable(), 0));
+}
+
+// Under which name the unpacked database stays.
+enum class placement {
+    // The entry's own file name.
+    entry_name,
+    // The part file it was written to, a name of the program's own that no person's file has.
+    part_file,
+};
+
+// Unpacks the one database of an archive: the first plain-file entry, in the archive's order,
+// whose file name chosen accepts, written straight into folder (created when missing). Nothing is
+// written when the archive fails its consistency check or holds an entry that would land outside
+// the folder, when no entry is chosen, when the chosen one cannot be a database that fits on the
+// disk, or when, compressed, it does not inflate to what the archive claims; a write that fails
+// leaves nothing, not even the folder when this unpack made it. The full path written, or "".
+QString unpack_one_database(const QString& archive_path, const QString& folder,
+                            const std::function<bool(const QString&)>& chosen, placement where) {
+    const archive_handle zip = open_checked(archive_path);
+    if (!zip) {
+        return {};
+    }
+    const std::optional<std::vector<QString>> names = confined_entry_names(zip.get());
+    if (!names) {
+        return {};
+    }
+    std::optional<std::size_t> index;
+    for (std::size_t i = 0; i < names->size() && !index; ++i) {
+        if (chosen(entry_file_name((*names)[i])) &&
+            is_plain_file_entry(zip.get(), i, (*names)[i])) {
+            index = i;
+        }
+    }
+    if (!index) {
+        return {};
+    }
+    const std::optional<entry_claim> claim = claim_of(zip.get(), *index);
+    if (!claim || !may_hold_database({claim->size, claim->compressed}, free_bytes_for(folder)) ||
+        !inflates_as_claimed(zip.get(), *index, *claim)) {
+        return {};
+    }
+    const QDir root(folder);
+    const bool made = !root.exists();
+    if (!root.mkpath(QStringLiteral("."))) {
+        return {};
+    }
+    const QString target = root.absoluteFilePath(entry_file_name((*names)[*index]));
+    std::optional<extracted_entry> entry = extract_entry(zip.get(), *index, *claim, target);
+    if (entry && where == placement::part_file) {
+        entry->part->setAutoRemove(false);
+        return entry->part->fileName();
+    }
+    if (entry && put_in_place(*entry)) {
+        return target;
+    }
+    entry.reset();
+    if (made) {
+        QDir().rmdir(root.absolutePath());
+    }
+    return {};
 }
 
 } // namespace
@@ -276,14 +405,27 @@ int unpack_archive(const QString& archive_path, const QString& folder, QStringLi
     if (written != nullptr) {
         written->clear();
     }
-    int error = 0;
-    archive_handle zip(zip_open(QFile::encodeName(archive_path).constData(), ZIP_RDONLY, &error));
+    const archive_handle zip = open_checked(archive_path);
     if (!zip) {
         return 0;
     }
     const std::optional<std::vector<QString>> names = confined_entry_names(zip.get());
     if (!names) {
         return 0;
+    }
+    // Every file entry's claim is read, and every compressed one inflated once, before anything
+    // is written.
+    std::vector<entry_claim> claims;
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        if (is_folder_name((*names)[i])) {
+            claims.push_back({});
+            continue;
+        }
+        const std::optional<entry_claim> claim = claim_of(zip.get(), i);
+        if (!claim || !inflates_as_claimed(zip.get(), i, *claim)) {
+            return 0;
+        }
+        claims.push_back(*claim);
     }
     const QDir root(folder);
     if (!root.mkpath(QStringLiteral("."))) {
@@ -292,7 +434,7 @@ int unpack_archive(const QString& archive_path, const QString& folder, QStringLi
     std::vector<extracted_entry> extracted;
     for (std::size_t i = 0; i < names->size(); ++i) {
         const QString& name = (*names)[i];
-        if (name.endsWith(u'/')) {
+        if (is_folder_name(name)) {
             if (!root.mkpath(name)) {
                 return 0;
             }
@@ -302,7 +444,7 @@ int unpack_archive(const QString& archive_path, const QString& folder, QStringLi
         if (!root.mkpath(QFileInfo(target).absolutePath())) {
             return 0;
         }
-        std::optional<extracted_entry> entry = extract_entry(zip.get(), i, target);
+        std::optional<extracted_entry> entry = extract_entry(zip.get(), i, claims[i], target);
         if (!entry) {
             return 0;
         }
@@ -328,50 +470,23 @@ bool may_hold_database(const entry_size& entry, quint64 free_bytes) {
            entry.compressed >= entry.size / 2 + entry.size % 2;
 }
 
-QString unpack_database_entry(const QString& archive_path, const QString& folder) {
-    int error = 0;
-    archive_handle zip(zip_open(QFile::encodeName(archive_path).constData(), ZIP_RDONLY, &error));
-    if (!zip) {
-        return {};
-    }
-    const std::optional<std::vector<QString>> names = confined_entry_names(zip.get());
-    if (!names) {
-        return {};
-    }
-    std::optional<std::size_t> index;
-    for (std::size_t i = 0; i < names->size() && !index; ++i) {
-        const QString& name = (*names)[i];
-        if (!name.endsWith(u'/') && name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive) &&
-            !is_link_entry(zip.get(), i)) {
-            index = i;
-        }
-    }
-    if (!index) {
-        return {};
-    }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    constexpr zip_uint64_t sizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
-    if (zip_stat_index(zip.get(), *index, 0, &stat) != 0 || (stat.valid & sizes) != sizes) {
-        return {};
-    }
-    const QDir root(folder);
-    if (!root.mkpath(QStringLiteral("."))) {
-        return {};
-    }
-    const QStorageInfo disk(root.absolutePath());
-    if (!may_hold_database({stat.size, stat.comp_size},
-                           static_cast<quint64>(std::max<qint64>(disk.bytesAvailable(), 0)))) {
-        return {};
-    }
-    // The entry's own folders play no part: the file lands in the folder itself.
-    const QString target =
-        root.absoluteFilePath(QFileInfo(QString((*names)[*index]).replace(u'\\', u'/')).fileName());
-    std::optional<extracted_entry> entry = extract_entry(zip.get(), *index, target);
-    if (!entry || !put_in_place(*entry)) {
-        return {};
-    }
-    return target;
+QString unpack_working_database(const QString& archive_path, const QString& folder,
+                                const QString& file_name) {
+    return unpack_one_database(
+        archive_path, folder,
+        [&file_name](const QString& name) {
+            return name.compare(file_name, Qt::CaseInsensitive) == 0;
+        },
+        placement::entry_name);
+}
+
+QString unpack_backup_database(const QString& archive_path, const QString& folder) {
+    return unpack_one_database(
+        archive_path, folder,
+        [](const QString& name) {
+            return name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
+        },
+        placement::part_file);
 }
 
 } // namespace fenvara

@@ -18,11 +18,12 @@ int pack_file(const QString& file_path, const QString& archive_path);
 // descriptor of a file drops every lock that this process holds on it.
 int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path);
 
-// Unpacks every entry of an archive into a folder, creating the folder when it is missing. An
-// entry whose name would land outside the folder (absolute, or with a ".." step) fails the whole
-// unpack before anything is written; files appear only once every entry has been read in full.
-// 1 on success, 0 otherwise. written, when given, receives the full path of every file the unpack
-// wrote, in the archive's order (left empty on failure).
+// Unpacks every entry of an archive into a folder, creating the folder when it is missing. Nothing
+// is written when the archive fails libzip's consistency check, when an entry's name would land
+// outside the folder (absolute, or with a ".." step), or when a compressed entry does not inflate
+// to the size and checksum its archive claims; files appear only once every entry has been read
+// in full. 1 on success, 0 otherwise. written, when given, receives the full path of every file
+// the unpack wrote, in the archive's order (left empty on failure).
 int unpack_archive(const QString& archive_path, const QString& folder,
                    QStringList* written = nullptr);
 
@@ -36,12 +37,25 @@ struct entry_size {
 // than the free bytes, a whole number of 512-byte pages, and not compressed to less than half.
 bool may_hold_database(const entry_size& entry, quint64 free_bytes);
 
-// Unpacks only the database of a backup archive: the first entry, in the archive's order, whose
-// name ends in ".mdb" in any letter case and that is a plain file (not a folder, not a symbolic
-// link), written under its own file name straight into folder (created when missing). Nothing
-// is written when the archive holds an entry that would land outside the folder, or when the
-// entry cannot be a database that fits on the disk (may_hold_database). The full path written,
-// or "" when nothing was.
-QString unpack_database_entry(const QString& archive_path, const QString& folder);
+// The two unpacks of one database from an archive. Each writes one entry and nothing else of the
+// archive: the first, in the archive's order, that is a plain file (not a folder, not a symbolic
+// link) and whose name, without the folders it has in the archive, is the database's; it lands
+// straight in folder, created when missing. Nothing is written when the archive fails libzip's
+// consistency check or holds an entry that would land outside the folder, when it holds no such
+// entry, when the entry cannot be a database that fits on the disk (may_hold_database), or when,
+// compressed, it does not inflate to the size and checksum the archive claims; and nothing is
+// left, not even a folder that the unpack made, when the write itself fails. The full path
+// written, or "" when nothing was.
+
+// The working database of the database archive: the entry named file_name in any letter case,
+// written under the entry's own name.
+QString unpack_working_database(const QString& archive_path, const QString& folder,
+                                const QString& file_name);
+
+// The database of a backup archive: the first entry whose name ends in ".mdb" in any letter case.
+// It stays under the part-file name it was written to (part_files.h), a name of the program's own
+// that no person's file has, so that the start's clean-up of the folder can tell it from anything
+// else there.
+QString unpack_backup_database(const QString& archive_path, const QString& folder);
 
 } // namespace fenvara

@@ -3,9 +3,11 @@
 #include "platform/part_files.h"
 #include "platform/password_hash.h"
 #include "platform/zip_archive.h"
+#include "support/archives.h"
 #include "support/test_program.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -150,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::remove(p.path(QStringLiteral("Data/Tolvik.fv")));
                         pack_file(other.fileName(), p.path(QStringLiteral("Data/Tolvik.fv")));
                     },
-                    QStringLiteral("连接数据库失败"), box_style::ok},
+                    QStringLiteral("解压系统文件失败，请重新运行！"), box_style::ok},
         // Even a link that stays inside the run folder: the database would be written through it.
         fatal_start{"a_working_database_that_is_a_link",
                     [](test_program& p) {
@@ -260,7 +262,7 @@ TEST(start_up, the_exit_packs_the_very_file_that_start_up_opened) {
                                QStringLiteral("Tolvik.mdb")),
               (std::vector<QStringList>{{admin}, {QStringLiteral("kept")}}));
     // No spelling stays behind to be taken for the working database at the next start.
-    EXPECT_TRUE(QDir(program.path(QStringLiteral("Data/FV-tlk"))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Data/FV-tlk"))));
     program.restart();
     program.start_logged_in(QStringLiteral("kept"), QStringLiteral("pw"));
 }
@@ -279,18 +281,26 @@ TEST(start_up, removes_the_part_files_that_interrupted_packs_and_unpacks_left) {
     test_program program;
     program.start_logged_in(admin, admin_password);
     program.discard();
-    const QStringList parts{
-        leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
-        leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
-        leave_part_file(program.path(working_path)),
-        leave_part_file(program.path(QStringLiteral("Beifei/2026-12-14-9.fv"))),
-        leave_part_file(program.path(QStringLiteral("Beifei/fv-USE/2026-12-14-9.mdb"))),
+    // A run ended while the restore window was open: the copy of a backup's database, with the
+    // files SQLite keeps beside a database.
+    const QString restore_copy =
+        leave_part_file(program.path(QStringLiteral("Beifei/fv-USE/2026-12-14-9.mdb")));
+    const QString working_part = leave_part_file(program.path(working_path));
+    QStringList parts{leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))),
+                      leave_part_file(program.path(QStringLiteral("Data/Tolvik.fv"))), working_part,
+                      leave_part_file(program.path(QStringLiteral("Beifei/2026-12-14-9.fv"))),
+                      restore_copy};
+    const QStringList companions{
         // What libzip writes for an archive of more than 4 GiB.
         program.path(QStringLiteral("Beifei/.2026-12-14-9.fv.fvpart-Ab12Cd.x9Y8z7")),
-        // A run ended while the restore window was open: the unpacked backup and its journal.
-        program.path(QStringLiteral("Beifei/fv-USE/2026-12-14-9.mdb")),
-        program.path(QStringLiteral("Beifei/fv-USE/2026-12-14-9.MDB-journal"))};
-    // Files of the user's own stay, also hidden ones named like the book.
+        restore_copy + QStringLiteral("-journal"),
+        restore_copy + QStringLiteral("-wal"),
+        restore_copy + QStringLiteral("-shm"),
+        working_part + QStringLiteral("-wal"),
+        working_part + QStringLiteral("-shm")};
+    parts << companions;
+    // Files of the user's own stay, also hidden ones named like the book, and databases of the
+    // person's own in the restore folder.
     const QStringList others{program.path(QStringLiteral("Data/.Tolvik.fv.old")),
                              program.path(QStringLiteral("Data/.Tolvik.fv.backup")),
                              program.path(QStringLiteral("Data/.Tolvik.mdb.synced")),
@@ -298,14 +308,13 @@ TEST(start_up, removes_the_part_files_that_interrupted_packs_and_unpacks_left) {
                              program.path(QStringLiteral("Data/.notes.XXXXXX")),
                              program.path(QStringLiteral("Data/FV-tlk/other.mdb")),
                              program.path(QStringLiteral("Beifei/2026-12-14-8.fv")),
-                             program.path(QStringLiteral("Beifei/.2026-12-14-8.fv.abcdef"))};
-    for (const QString& part : parts.mid(5)) {
-        QFile file(part);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    for (const QString& other : others) {
-        QFile file(other);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                             program.path(QStringLiteral("Beifei/.2026-12-14-8.fv.abcdef")),
+                             program.path(QStringLiteral("Beifei/fv-USE/mine.mdb")),
+                             program.path(QStringLiteral("Beifei/fv-USE/Notes.MDB")),
+                             program.path(QStringLiteral("Beifei/fv-USE/Notes.MDB-journal"))};
+    for (const QString& file_path : companions + others) {
+        QFile file(file_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file_path.toStdString();
     }
 
     program.start_logged_in(admin, admin_password);
@@ -317,6 +326,166 @@ TEST(start_up, removes_the_part_files_that_interrupted_packs_and_unpacks_left) {
         EXPECT_TRUE(QFile::exists(other)) << other.toStdString();
     }
 }
+
+// A restore folder that is a link into a folder of the person's is not followed: nothing there
+// goes, not even a file named as the program names its own.
+TEST(start_up, does_not_follow_a_restore_folder_that_is_a_link) {
+    QTemporaryDir theirs;
+    const QStringList files{QStringLiteral("thesis.mdb"), QStringLiteral("thesis.mdb-journal"),
+                            QStringLiteral(".thesis.mdb.fvpart-Ab12Cd")};
+    for (const QString& name : files) {
+        QFile file(QDir(theirs.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    test_program program;
+    ASSERT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei"))));
+    ASSERT_TRUE(QFile::link(theirs.path(), program.path(QStringLiteral("Beifei/fv-USE"))));
+
+    program.start_logged_in(admin, admin_password);
+
+    EXPECT_TRUE(QFileInfo(program.path(QStringLiteral("Beifei/fv-USE"))).isSymLink());
+    QStringList left = QDir(theirs.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = files;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
+// The working folder and the restore folder are the program's own: left empty, they go (the
+// working folder at the exit, the restore folder at the start, where it would only show first in
+// the restore's file dialog); while they hold anything of the person's, they stay as they are.
+TEST(start_up, the_program_folders_go_when_empty_and_stay_while_they_hold_anything) {
+    test_program program;
+    program.start_logged_in(admin, admin_password);
+    exit_application(program.ctx());
+    EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Data/FV-tlk"))));
+
+    program.restart();
+    ASSERT_TRUE(QDir().mkpath(program.path(QStringLiteral("Beifei/fv-USE"))));
+    program.start_logged_in(admin, admin_password);
+    EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Beifei/fv-USE"))));
+    EXPECT_TRUE(QFileInfo::exists(program.path(QStringLiteral("Beifei"))));
+    const QString note = program.path(QStringLiteral("Data/FV-tlk/note.txt"));
+    QFile file(note);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    exit_application(program.ctx());
+    EXPECT_THAT(QDir(program.path(QStringLiteral("Data/FV-tlk")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                ElementsAre("note.txt"));
+}
+
+// Data/Tolvik.fv as another tool may have packed it. Only the database is ever unpacked, under the
+// name the archive gives it; without one that is a plain file, the start is refused with its
+// message and leaves nothing that would win over a good archive put back later.
+struct start_archive_case {
+    const char* name;
+    // The entries; the text "<database>" stands for the bytes of the program's empty database.
+    archive_entries entries;
+    const char* link; // an entry stored as a symbolic link, or null
+    bool halve_compressed_size;
+    // The one file the start writes into Data/FV-tlk, or null when the start is refused.
+    const char* unpacked;
+};
+
+void PrintTo(const start_archive_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class start_archive : public ::testing::TestWithParam<start_archive_case> {};
+
+// Every file and folder below a folder, relative and sorted.
+QStringList everything_under(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << QDir(folder).relativeFilePath(it.next());
+    }
+    found.sort();
+    return found;
+}
+
+TEST_P(start_archive, writes_only_the_database_or_is_refused_and_leaves_nothing) {
+    const start_archive_case& c = GetParam();
+    test_program program;
+    const QString archive = program.path(QStringLiteral("Data/Tolvik.fv"));
+    const QByteArray good_archive = file_bytes(archive);
+    QTemporaryDir unpacked;
+    QStringList written;
+    ASSERT_EQ(unpack_archive(archive, unpacked.path(), &written), 1);
+    archive_entries entries = c.entries;
+    for (auto& [name, bytes] : entries) {
+        if (bytes == "<database>") {
+            bytes = file_bytes(written.value(0));
+        }
+    }
+    write_archive(archive, entries, c.halve_compressed_size ? ZIP_CM_DEFLATE : ZIP_CM_STORE);
+    if (c.link != nullptr) {
+        mark_as_link(archive, c.link);
+    }
+    if (c.halve_compressed_size) {
+        rewrite_first_entry(archive, header_field::compressed_size,
+                            first_entry_field(archive, header_field::compressed_size) / 2);
+    }
+
+    if (c.unpacked != nullptr) {
+        program.start_logged_in(admin, admin_password);
+        EXPECT_EQ(everything_under(program.path(QStringLiteral("Data"))),
+                  (QStringList{QStringLiteral("FV-tlk"),
+                               QStringLiteral("FV-tlk/") + QString::fromUtf8(c.unpacked),
+                               QStringLiteral("Tolvik.fv")}));
+        return;
+    }
+    program.ui.expect_message(QStringLiteral("解压系统文件失败，请重新运行！"));
+    program.start();
+    EXPECT_TRUE(program.ui.program_ended());
+    EXPECT_EQ(everything_under(program.path(QStringLiteral("Data"))),
+              QStringList{QStringLiteral("Tolvik.fv")});
+    // A good archive put back starts as it should.
+    QFile replaced(archive);
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    replaced.write(good_archive);
+    replaced.close();
+    program.restart();
+    program.start_logged_in(admin, admin_password);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, start_archive,
+    ::testing::Values(
+        start_archive_case{"files_and_nested_entries_beside_the_database",
+                           {{"junk.txt", "junk"},
+                            {"sub/", ""},
+                            {"sub/deep.txt", "deep"},
+                            {"Tolvik.mdb", "<database>"}},
+                           nullptr,
+                           false,
+                           "Tolvik.mdb"},
+        start_archive_case{
+            "a_link_named_as_the_database_beside_it_in_capitals",
+            {{"Tolvik.mdb", "../../../home/ann/thesis.mdb"}, {"TOLVIK.MDB", "<database>"}},
+            "Tolvik.mdb",
+            false,
+            "TOLVIK.MDB"},
+        start_archive_case{"only_a_link_named_as_the_database",
+                           {{"Tolvik.mdb", "../../../home/ann/thesis.mdb"}},
+                           "Tolvik.mdb",
+                           false,
+                           nullptr},
+        start_archive_case{"no_database",
+                           {{"junk.txt", "junk"}, {"sub/deep.txt", "deep"}},
+                           nullptr,
+                           false,
+                           nullptr},
+        start_archive_case{
+            "a_database_of_another_name", {{"Other.mdb", "<database>"}}, nullptr, false, nullptr},
+        start_archive_case{"a_compressed_size_half_of_what_it_is",
+                           {{"Tolvik.mdb", "<database>"}},
+                           nullptr,
+                           true,
+                           nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A book kept in a synced folder, linked into the run folder.
 TEST(start_up, a_linked_archive_is_packed_into_the_file_it_points_to_and_stays_a_link) {

@@ -3,14 +3,19 @@
 #include "maintenance/backup.h"
 #include "maintenance_fixture.h"
 #include "platform/zip_archive.h"
+#include "support/file_size_limit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <gmock/gmock.h>
-#include <sys/resource.h>
+#include <memory>
+#include <sqlcipher/sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fenvara::testing {
 namespace {
@@ -27,28 +32,6 @@ TEST(backup_stamp, is_the_date_and_the_hour_without_a_leading_zero) {
         EXPECT_EQ(backup_stamp(moment), stamp);
     }
 }
-
-// While it lives, no file of this process grows past the limit: a write beyond it fails, as on a
-// full disk, instead of ending the process.
-class file_size_limit {
-public:
-    explicit file_size_limit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal_before = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limited{bytes, m_before.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    file_size_limit(const file_size_limit&) = delete;
-    file_size_limit& operator=(const file_size_limit&) = delete;
-    ~file_size_limit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal_before);
-    }
-
-private:
-    rlimit m_before{};
-    void (*m_signal_before)(int) = nullptr;
-};
 
 class backup : public ::testing::Test {
 protected:
@@ -170,6 +153,90 @@ TEST_F(backup, a_failed_pack_leaves_no_stray_file) {
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                 ::testing::ElementsAre("2026-12-14-9.fv"));
 }
+
+// Whether another process sees a lock on the database file: SQLite's locks are POSIX locks on the
+// bytes from 1 GiB on, which only another process can see.
+bool locked_for_another_process(const QString& database) {
+    const QByteArray file = QFile::encodeName(database);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file.constData(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000000;
+        probe.l_len = 512;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(locked ? 1 : 0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 1;
+}
+
+// While the program's connection holds a lock on the working file, the backup fails as a failed
+// pack does, silently, and writes nothing: on Linux, closing the second descriptor that a pack
+// opens would drop every lock the process holds on the file. In write-ahead mode the connection
+// holds a lock as long as it is open, and the main file alone is not the whole book.
+struct busy_case {
+    const char* name;
+    // Makes the connection hold its lock; what it returns keeps it held while it lives.
+    std::function<std::shared_ptr<void>(connection&)> hold;
+};
+
+void PrintTo(const busy_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class backup_while_busy : public backup, public ::testing::WithParamInterface<busy_case> {};
+
+TEST_P(backup_while_busy, writes_nothing_and_keeps_the_connections_lock) {
+    start_as(ann);
+    program.add_ledger_row(QStringLiteral("收支表"), "2026-01-03", QStringLiteral("现金消费"), 3, 0,
+                           ann);
+    connection& db = program.ctx().数据库连接1;
+    const QString working = db.file_path();
+    {
+        const std::shared_ptr<void> held = GetParam().hold(db);
+        ASSERT_TRUE(locked_for_another_process(working));
+
+        backup_database(program.ctx());
+
+        EXPECT_TRUE(program.ui.shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Beifei"))));
+        EXPECT_TRUE(locked_for_another_process(working)) << "the lock was dropped";
+    }
+    if (db.commits_land_in_main_file()) {
+        program.ui.expect_message(QStringLiteral("备份数据成功！"));
+        backup_database(program.ctx());
+        EXPECT_EQ(backup_folder_files(), QStringList{"2026-12-14-9.fv"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, backup_while_busy,
+    ::testing::Values(
+        busy_case{"a_unit_is_open",
+                  [](connection& db) -> std::shared_ptr<void> {
+                      auto unit = std::make_shared<transaction>(db);
+                      EXPECT_TRUE(
+                          db.execute(QStringLiteral("delete from [收支表] where [收入]=3")));
+                      return unit;
+                  }},
+        busy_case{"a_statement_is_amid_its_rows",
+                  [](connection& db) -> std::shared_ptr<void> {
+                      auto rows = std::make_shared<prepared_statement>(
+                          db.prepare(QStringLiteral("select [编号] from [收支表]"), {}));
+                      EXPECT_EQ(sqlite3_step(rows->get()), SQLITE_ROW);
+                      return rows;
+                  }},
+        busy_case{"the_book_is_in_write_ahead_mode",
+                  [](connection& db) -> std::shared_ptr<void> {
+                      EXPECT_TRUE(db.execute(QStringLiteral("PRAGMA journal_mode=WAL")));
+                      EXPECT_TRUE(db.execute(QStringLiteral("select count(*) from [收支表]")));
+                      return nullptr;
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(backup, the_menu_item_runs_it) {
     start_as(ann);

@@ -5,8 +5,10 @@
 #include "maintenance/restore_window.h"
 #include "maintenance_fixture.h"
 #include "platform/connection.h"
+#include "platform/part_files.h"
 #include "platform/zip_archive.h"
 #include "support/accessibility.h"
+#include "support/archives.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -130,11 +132,8 @@ TEST_P(restore_round_trip, brings_back_deleted_rows_without_doubling_those_that_
     }
     // The ledger was refreshed: the grid shows the five rows.
     EXPECT_EQ(program.ctx().grid->row_count(), 6);
-    // The unpacked copy is gone; the folder stays.
-    EXPECT_TRUE(QDir(program.path(QStringLiteral("Beifei/fv-USE"))).exists());
-    EXPECT_TRUE(QDir(program.path(QStringLiteral("Beifei/fv-USE")))
-                    .entryList(QDir::Files | QDir::NoDotAndDotDot)
-                    .isEmpty());
+    // The unpacked copy is gone, and the folder with it, since nothing else was in it.
+    EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Beifei/fv-USE"))));
 
     // A second restore of the same archive finds every row present.
     restore_all(program.path(archive_name));
@@ -260,24 +259,9 @@ QByteArray file_bytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// An archive as another tool would make it: the entries under their names, deflated.
-void write_archive(const QString& path,
-                   const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
-    int error = 0;
-    zip_t* archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr) << error;
-    for (const auto& [name, data] : entries) {
-        zip_source_t* source =
-            zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-        ASSERT_NE(source, nullptr);
-        ASSERT_GE(zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
-}
-
-// Whatever else the archive holds, only its first database is unpacked, and it goes when the
-// window closes, however it closed; files that were in the folder before stay.
+// Whatever else the archive holds, only its first database is unpacked, under a name of the
+// program's own, and it goes when the window closes, however it closed; files that were in the
+// folder before stay, and so does the folder then.
 TEST_F(restore, unpacks_only_the_database_and_leaves_nothing_of_it_when_the_window_closes) {
     start(table_mode::shared);
     add_entry("2026-01-01", 10, {});
@@ -310,9 +294,9 @@ TEST_F(restore, unpacks_only_the_database_and_leaves_nothing_of_it_when_the_wind
                 program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
             }
             run_restore(archive, [&](restore_window& window) {
-                EXPECT_THAT(folder_files(),
-                            ::testing::UnorderedElementsAre(
-                                "mine.txt", QFileInfo(window.backup_copy_path()).fileName()));
+                const QString copy = QFileInfo(window.backup_copy_path()).fileName();
+                EXPECT_TRUE(is_part_file_name(copy)) << copy.toStdString();
+                EXPECT_THAT(folder_files(), ::testing::UnorderedElementsAre("mine.txt", copy));
                 EXPECT_TRUE(listed_tables(window).contains(QStringLiteral("收支表")));
                 click(restore_tables ? static_cast<QWidget*>(window.透明标签_点我全选)
                                      : window.按钮_返回);

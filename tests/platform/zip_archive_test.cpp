@@ -1,5 +1,7 @@
 #include "platform/part_files.h"
 #include "platform/zip_archive.h"
+#include "support/archives.h"
+#include "support/file_size_limit.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -39,45 +41,6 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Bytes that do not compress away, so the archive really holds them.
-QByteArray scrambled_bytes(int size) {
-    QByteArray bytes(size, '\0');
-    std::uint32_t state = 12345;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
-using archive_entries = std::vector<std::pair<QByteArray, QByteArray>>;
-
-// An archive holding entries under exactly the names given, as a hostile or careless tool would
-// write them.
-void write_archive(const QString& path, const archive_entries& entries,
-                   zip_int32_t method = ZIP_CM_DEFAULT) {
-    int error = 0;
-    archive_handle archive(
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
-    ASSERT_TRUE(archive) << error;
-    for (const auto& [name, data] : entries) {
-        zip_source_t* source = zip_source_buffer(archive.get(), data.constData(),
-                                                 static_cast<zip_uint64_t>(data.size()), 0);
-        ASSERT_NE(source, nullptr);
-        const zip_int64_t index =
-            zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            FAIL() << zip_strerror(archive.get());
-        }
-        ASSERT_EQ(
-            zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, 0),
-            0);
-    }
-    ASSERT_EQ(zip_close(archive.get()), 0) << zip_strerror(archive.get());
-    archive.release(); // zip_close freed it
 }
 
 QStringList entry_names(const QString& path) {
@@ -301,23 +264,40 @@ TEST_F(zip_archive, writes_under_marked_part_file_names_that_alone_are_removed) 
     pack_part.setAutoRemove(false);
     pack_part.close();
 
-    const QStringList kept{"Data/FV-tlk/Tolvik.mdb",       "Data/.Tolvik.fv.backup",
-                           "Data/.Tolvik.mdb.synced",      "Data/.Tolvik.fv.abcdef",
-                           "Data/Tolvik.fv.fvpart-abcdef", "Data/.Tolvik.fv.fvpart-abcdefg",
-                           "Data/.Tolvik.fv.fvpart-abc",   "Data/.Tolvik.fv.fvpart.old",
-                           "Data/.Tolvik.fv.fvpart"};
-    const QStringList removed{"Data/.Tolvik.fv.fvpart-XyZ123",
-                              "Data/.Tolvik.fv.fvpart-XyZ123.a1B2c3",
-                              "Data/.备份 一月.mdb.fvpart-a1B2c3"};
+    // Companions of a database (its journal, write-ahead log and the log's index) go with the part
+    // file they belong to, also when it is gone already; those of other files stay. A link named as
+    // a part file goes as a link: the file it points to stays.
+    const QStringList kept{"Data/FV-tlk/Tolvik.mdb",
+                           "Data/.Tolvik.fv.backup",
+                           "Data/.Tolvik.mdb.synced",
+                           "Data/.Tolvik.fv.abcdef",
+                           "Data/Tolvik.fv.fvpart-abcdef",
+                           "Data/.Tolvik.fv.fvpart-abcdefg",
+                           "Data/.Tolvik.fv.fvpart-abc",
+                           "Data/.Tolvik.fv.fvpart.old",
+                           "Data/.Tolvik.fv.fvpart",
+                           "Data/.Tolvik.fv.backup-wal",
+                           "Data/mine.mdb-journal",
+                           "Data/.Tolvik.fv.fvpart-XyZ123-old",
+                           "mine/thesis.mdb"};
+    const QStringList removed{
+        "Data/.Tolvik.fv.fvpart-XyZ123",         "Data/.Tolvik.fv.fvpart-XyZ123.a1B2c3",
+        "Data/.备份 一月.mdb.fvpart-a1B2c3",     "Data/.备份 一月.mdb.fvpart-a1B2c3-journal",
+        "Data/.备份 一月.mdb.fvpart-a1B2c3-wal", "Data/.备份 一月.mdb.fvpart-a1B2c3-shm",
+        "Data/.gone.mdb.fvpart-Q1w2E3-wal",      "Data/.gone.mdb.fvpart-Q1w2E3-shm"};
     for (const QString& name : kept + removed) {
         write_bytes(path(name), "x");
     }
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("mine/thesis.mdb")),
+                            path(QStringLiteral("Data/.thesis.mdb.fvpart-L1n2K3"))));
     remove_part_files(path(QStringLiteral("Data")));
     QStringList expected = kept;
     expected << "Data"
-             << "Data/FV-tlk";
+             << "Data/FV-tlk"
+             << "mine";
     expected.sort();
     EXPECT_EQ(everything_under(folder.path()), expected);
+    EXPECT_EQ(file_bytes(path(QStringLiteral("mine/thesis.mdb"))), "x");
 }
 
 struct pack_failure {
@@ -462,28 +442,14 @@ TEST_F(zip_archive, unpack_names_the_files_it_wrote_in_the_archive_order_and_non
     EXPECT_TRUE(written.isEmpty());
 }
 
-// --- the database of a backup -------------------------------------------------------------------
-
-// Marks an entry of an archive as a Unix symbolic link, as zip -y stores one.
-void mark_as_link(const QString& path, const char* name) {
-    int error = 0;
-    archive_handle archive(zip_open(QFile::encodeName(path).constData(), 0, &error));
-    ASSERT_TRUE(archive) << error;
-    const zip_int64_t index = zip_name_locate(archive.get(), name, 0);
-    ASSERT_GE(index, 0);
-    ASSERT_EQ(zip_file_set_external_attributes(archive.get(), static_cast<zip_uint64_t>(index), 0,
-                                               ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16),
-              0);
-    ASSERT_EQ(zip_close(archive.get()), 0);
-    archive.release(); // zip_close freed it
-}
+// --- the one database of an archive ------------------------------------------------------------
 
 struct database_entry_case {
     const char* name;
     archive_entries entries;
     zip_int32_t method;
     const char* link; // an entry stored as a symbolic link, or null
-    // The one file the unpack writes into the empty folder, or null for none.
+    // The file name of the one file the unpack writes into the folder, or null for none.
     const char* written;
 };
 
@@ -492,36 +458,55 @@ void PrintTo(const database_entry_case& c, std::ostream* os) {
 }
 
 class database_entry : public zip_archive,
-                       public ::testing::WithParamInterface<database_entry_case> {};
-
-TEST_P(database_entry, alone_is_written_and_only_when_it_can_be_a_database) {
-    const database_entry_case& c = GetParam();
-    write_archive(path(QStringLiteral("b.fv")), c.entries, c.method);
-    if (c.link != nullptr) {
-        mark_as_link(path(QStringLiteral("b.fv")), c.link);
+                       public ::testing::WithParamInterface<database_entry_case> {
+protected:
+    void write_case_archive(const QString& archive) {
+        write_archive(archive, GetParam().entries, GetParam().method);
+        if (GetParam().link != nullptr) {
+            mark_as_link(archive, GetParam().link);
+        }
     }
+    // The bytes of the entry whose name ends in the file name written.
+    QByteArray entry_bytes() const {
+        const auto& entries = GetParam().entries;
+        const auto entry = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
+            return e.first.endsWith(QByteArray(GetParam().written));
+        });
+        return entry != entries.end() ? entry->second : QByteArray("no such entry");
+    }
+};
+
+class backup_database : public database_entry {};
+
+// The restore's copy lies beside the name it has in the archive, hidden and marked as the
+// program's own, so that the next start can tell it from a person's files.
+TEST_P(backup_database,
+       alone_is_written_under_a_part_file_name_and_only_when_it_can_be_a_database) {
+    const database_entry_case& c = GetParam();
+    write_case_archive(path(QStringLiteral("b.fv")));
     const QString written =
-        unpack_database_entry(path(QStringLiteral("b.fv")), path(QStringLiteral("fv-USE")));
-    const QStringList left = everything_under(path(QStringLiteral("fv-USE")));
+        unpack_backup_database(path(QStringLiteral("b.fv")), path(QStringLiteral("fv-USE")));
     if (c.written == nullptr) {
         EXPECT_EQ(written, QString());
-        EXPECT_THAT(left, ::testing::IsEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("fv-USE"))))
+            << "a folder made for nothing";
         return;
     }
-    EXPECT_EQ(written, path(QStringLiteral("fv-USE/")) + QString::fromUtf8(c.written));
-    EXPECT_THAT(left, ElementsAre(QString::fromUtf8(c.written)));
-    const auto entry = std::find_if(c.entries.begin(), c.entries.end(), [&](const auto& e) {
-        return e.first.endsWith(QByteArray(c.written));
-    });
-    ASSERT_NE(entry, c.entries.end());
-    EXPECT_EQ(file_bytes(written), entry->second);
+    const QString file_name = QFileInfo(written).fileName();
+    EXPECT_EQ(QFileInfo(written).absolutePath(), path(QStringLiteral("fv-USE")));
+    EXPECT_TRUE(is_part_file_name(file_name)) << file_name.toStdString();
+    EXPECT_TRUE(
+        file_name.startsWith(u'.' + QString::fromUtf8(c.written) + QStringLiteral(".fvpart-")))
+        << file_name.toStdString();
+    EXPECT_THAT(everything_under(path(QStringLiteral("fv-USE"))), ElementsAre(file_name));
+    EXPECT_EQ(file_bytes(written), entry_bytes());
 }
 
 const QByteArray pages = scrambled_bytes(4096);
 const QByteArray other_pages = scrambled_bytes(8192).right(2048);
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, database_entry,
+    cases, backup_database,
     ::testing::Values(
         database_entry_case{"one_database",
                             {{"2026-12-14-9.mdb", pages}},
@@ -574,28 +559,152 @@ INSTANTIATE_TEST_SUITE_P(
                             nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An archive that claims a small entry for one that inflates to far more: the unpack stops at the
-// claimed size instead of filling the disk, and keeps nothing of it.
-TEST_F(zip_archive, an_entry_larger_than_its_archive_claims_is_refused_while_it_is_read) {
-    const QString archive = path(QStringLiteral("bomb.fv"));
-    write_archive(archive, {{"x.mdb", QByteArray(8 << 20, '\0')}}, ZIP_CM_DEFLATE);
-    QByteArray bytes = file_bytes(archive);
-    // The uncompressed size, in the local header and in the central directory, made the largest
-    // whole number of pages that the compressed size still lets pass as a database.
-    const auto compressed = qFromLittleEndian<quint32>(bytes.constData() + 18);
-    const quint32 claimed = (2 * compressed) / 512 * 512;
-    ASSERT_GE(claimed, 512u);
-    qToLittleEndian(claimed, bytes.data() + 22);
-    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
-    ASSERT_GT(central, 0);
-    qToLittleEndian(claimed, bytes.data() + central + 24);
-    write_bytes(archive, bytes);
+class working_database : public database_entry {};
 
-    EXPECT_EQ(unpack_database_entry(archive, path(QStringLiteral("fv-USE"))), QString());
-    EXPECT_EQ(unpack_archive(archive, path(QStringLiteral("Data"))), 0);
-    EXPECT_TRUE(everything_under(path(QStringLiteral("fv-USE"))).isEmpty());
-    EXPECT_TRUE(everything_under(path(QStringLiteral("Data"))).isEmpty());
+// The start writes the database of Data/Tolvik.fv under the name the archive gives it, and
+// nothing else of the archive.
+TEST_P(working_database, alone_is_written_under_its_own_name) {
+    const database_entry_case& c = GetParam();
+    write_case_archive(path(QStringLiteral("Tolvik.fv")));
+    const QString written =
+        unpack_working_database(path(QStringLiteral("Tolvik.fv")), path(QStringLiteral("FV-tlk")),
+                                QStringLiteral("Tolvik.mdb"));
+    if (c.written == nullptr) {
+        EXPECT_EQ(written, QString());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("FV-tlk"))))
+            << "a folder made for nothing";
+        return;
+    }
+    EXPECT_EQ(written, path(QStringLiteral("FV-tlk/")) + QString::fromUtf8(c.written));
+    EXPECT_THAT(everything_under(path(QStringLiteral("FV-tlk"))),
+                ElementsAre(QString::fromUtf8(c.written)));
+    EXPECT_EQ(file_bytes(written), entry_bytes());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, working_database,
+    ::testing::Values(
+        database_entry_case{"among_files_folders_and_nested_entries",
+                            {{"junk.txt", "j"},
+                             {"sub/", ""},
+                             {"sub/deep.txt", "d"},
+                             {"Tolvik.mdb", pages},
+                             {"other.mdb", other_pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            "Tolvik.mdb"},
+        database_entry_case{
+            "in_capitals", {{"TOLVIK.MDB", pages}}, ZIP_CM_STORE, nullptr, "TOLVIK.MDB"},
+        database_entry_case{"in_a_folder_lands_in_the_folder_itself",
+                            {{"Data/FV-tlk/Tolvik.mdb", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            "Tolvik.mdb"},
+        database_entry_case{"deflated_by_an_earlier_version",
+                            {{"Tolvik.mdb", pages}},
+                            ZIP_CM_DEFLATE,
+                            nullptr,
+                            "Tolvik.mdb"},
+        // Written as a file, the link's text would win over every later archive.
+        database_entry_case{"a_link_named_as_the_database_is_passed_over",
+                            {{"Tolvik.mdb", "../../home/ann/thesis.mdb"}, {"tolvik.mdb", pages}},
+                            ZIP_CM_STORE,
+                            "Tolvik.mdb",
+                            "tolvik.mdb"},
+        database_entry_case{"only_a_link_named_as_the_database",
+                            {{"Tolvik.mdb", "../../home/ann/thesis.mdb"}},
+                            ZIP_CM_STORE,
+                            "Tolvik.mdb",
+                            nullptr},
+        database_entry_case{"a_folder_named_as_the_database",
+                            {{"Tolvik.mdb/", ""}, {"Tolvik.mdb/x", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            nullptr},
+        database_entry_case{"only_other_files",
+                            {{"junk.txt", "j"}, {"sub/deep.txt", "d"}, {"other.mdb", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            nullptr},
+        database_entry_case{"a_bomb_named_as_the_database",
+                            {{"Tolvik.mdb", QByteArray(4 << 20, '\0')}},
+                            ZIP_CM_DEFLATE,
+                            nullptr,
+                            nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An archive whose headers lie about a deflated database: its compressed size, its size or its
+// checksum, in both headers alike (which only reading the entry tells) or in one of them (which
+// the archive's consistency check tells). Every unpack refuses it before a byte of it is written,
+// not even into a part file that would go again.
+struct lying_header_case {
+    const char* name;
+    QByteArray content;
+    header_field field;
+    header_copy where;
+    // The lie, from what the local header truly says.
+    quint32 (*lie)(const QString& archive);
+};
+
+void PrintTo(const lying_header_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class lying_header : public zip_archive, public ::testing::WithParamInterface<lying_header_case> {};
+
+TEST_P(lying_header, is_refused_before_a_byte_is_written) {
+    const lying_header_case& c = GetParam();
+    const QString archive = path(QStringLiteral("x.fv"));
+    write_archive(archive, {{"x.mdb", c.content}}, ZIP_CM_DEFLATE);
+    rewrite_first_entry(archive, c.field, c.lie(archive), c.where);
+    // The sizes pass for a database's, so that only the entry itself can tell the lie.
+    ASSERT_TRUE(may_hold_database({first_entry_field(archive, header_field::size),
+                                   first_entry_field(archive, header_field::compressed_size)},
+                                  quint64{1} << 40));
+    const QString folder = path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        const file_size_limit no_write(0);
+        EXPECT_EQ(unpack_backup_database(archive, folder), QString());
+        EXPECT_EQ(unpack_working_database(archive, folder, QStringLiteral("x.mdb")), QString());
+        EXPECT_EQ(unpack_archive(archive, folder), 0);
+        EXPECT_EQ(no_write.refused_writes(), 0) << "bytes of the entry were written";
+    }
+    EXPECT_TRUE(everything_under(folder).isEmpty());
+}
+
+quint32 half_the_compressed_size(const QString& archive) {
+    return first_entry_field(archive, header_field::compressed_size) / 2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, lying_header,
+    ::testing::Values(
+        lying_header_case{"compressed_size_halved", scrambled_bytes(64 * 4096),
+                          header_field::compressed_size, header_copy::both,
+                          half_the_compressed_size},
+        lying_header_case{"compressed_size_halved_in_the_directory_only",
+                          scrambled_bytes(64 * 4096), header_field::compressed_size,
+                          header_copy::directory, half_the_compressed_size},
+        lying_header_case{"compressed_size_halved_in_the_local_header_only",
+                          scrambled_bytes(64 * 4096), header_field::compressed_size,
+                          header_copy::local, half_the_compressed_size},
+        // A small archive that inflates to far more: the size claimed is the largest whole number
+        // of pages that the compressed size still lets pass as a database, more than one piece
+        // that a read gives.
+        lying_header_case{"size_far_below_what_it_inflates_to",
+                          scrambled_bytes(2 << 20) + QByteArray(32 << 20, '\0'), header_field::size,
+                          header_copy::both,
+                          [](const QString& archive) {
+                              return 2 * first_entry_field(archive, header_field::compressed_size) /
+                                     512 * 512;
+                          }},
+        lying_header_case{"checksum_of_other_bytes", scrambled_bytes(64 * 4096),
+                          header_field::checksum, header_copy::both,
+                          [](const QString& archive) {
+                              return first_entry_field(archive, header_field::checksum) ^ 1u;
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(may_hold_database, only_whole_pages_that_fit_on_the_disk_and_do_not_compress) {
     struct size_case {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <utility>
+#include <vector>
+#include <zip.h>
+
+namespace fenvara::testing {
+
+using archive_entries = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// An archive holding entries under exactly the names given, as a hostile or careless tool would
+// write them, each compressed by method.
+void write_archive(const QString& path, const archive_entries& entries,
+                   zip_int32_t method = ZIP_CM_DEFAULT);
+
+// Marks an entry of an archive as a Unix symbolic link, as zip -y stores one: its bytes are then
+// the text of the link.
+void mark_as_link(const QString& path, const char* name);
+
+// Bytes that do not compress away, as every page of an encrypted database looks.
+QByteArray scrambled_bytes(int size);
+
+// A field that both headers of an archive's entry carry: the local header before its data and
+// the entry's record in the central directory.
+enum class header_field { checksum, compressed_size, size };
+enum class header_copy { local, directory, both };
+
+// The field of the archive's first entry as its local header gives it.
+quint32 first_entry_field(const QString& path, header_field field);
+
+// Rewrites the field of the archive's first entry in one of its headers or both: a header that
+// lies.
+void rewrite_first_entry(const QString& path, header_field field, quint32 value,
+                         header_copy where = header_copy::both);
+
+} // namespace fenvara::testing
