@@ -21,7 +21,6 @@
 #include <QTest>
 #include <gmock/gmock.h>
 #include <sqlcipher/sqlite3.h>
-#include <zip.h>
 
 namespace fenvara::testing {
 namespace {
