@@ -23,6 +23,7 @@
 #include "users/password_window.h"
 #include "users/user_accounts_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -191,11 +192,15 @@ void main_window::remove_tray_icon() {
     托盘图标->hide();
 }
 
-void main_window::close_task_windows() {
-    // The windows that stay open beside the main window are all owned by it; the modal ones
-    // without an owner cannot be open while the menu is used.
-    for (QDialog* window : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
-        window->close();
+void main_window::close_task_windows(const QWidget& keep) {
+    // The windows that stay open beside the main window are owned by it. A modal window without
+    // an owner can be open too: a screen reader triggers a menu item whatever window is modal.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog != &keep &&
+            (dialog->isVisible() || dialog->parentWidget() == this)) {
+            dialog->close();
+        }
     }
 }
 

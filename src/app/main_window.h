@@ -36,7 +36,7 @@ public:
     int rollup_menu_width() const override;
     void show_tray_icon() override;
     void remove_tray_icon() override;
-    void close_task_windows() override;
+    void close_task_windows(const QWidget& keep) override;
 
     void lay_out_main_window();
     // Remembers normal or maximised; with a tray, a minimised window hides into it.

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace fenvara {
 
 // What the shell's routines need of the main window, without depending on it.
@@ -11,9 +13,10 @@ public:
     virtual int rollup_menu_width() const = 0;
     virtual void show_tray_icon() = 0;
     virtual void remove_tray_icon() = 0;
-    // Closes every window that the main window owns (the entry window, the query window, the
-    // batch windows and any other), as each one's own 返回 closes it, without saving.
-    virtual void close_task_windows() = 0;
+    // Closes every window but the main window and the one to keep (the login): the entry window,
+    // the query window, the batch windows and any other, as each one's own 返回 closes it,
+    // without saving.
+    virtual void close_task_windows(const QWidget& keep) = 0;
 
 protected:
     main_frame() = default;

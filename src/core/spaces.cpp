@@ -2,7 +2,17 @@
 
 namespace fenvara {
 
-QString remove_all_spaces(const QString& text) {
+namespace {
+
+bool is_invisible(char32_t code) {
+    return QChar::isSpace(code) || QChar::category(code) == QChar::Other_Format;
+}
+
+} // namespace
+
+// Characters beyond the basic plane are taken whole, so the tag characters go and no surrogate is
+// ever left alone.
+QString remove_invisible_characters(const QString& text) {
     QString kept;
     bool removed = false;
     const qsizetype size = text.size();
@@ -11,13 +21,13 @@ QString remove_all_spaces(const QString& text) {
         const char32_t code =
             pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t{text[i].unicode()};
         const qsizetype length = pair ? 2 : 1;
-        const bool blank = is_blank(code);
-        if (blank && !removed) {
-            // Most texts hold no blank at all and are handed back as they are, without a copy.
+        const bool invisible = is_invisible(code);
+        if (invisible && !removed) {
+            // Most texts hold nothing invisible and are handed back as they are, without a copy.
             removed = true;
             kept.reserve(size);
             kept.append(text.constData(), i);
-        } else if (!blank && removed) {
+        } else if (!invisible && removed) {
             kept.append(text.constData() + i, length);
         }
         i += length;

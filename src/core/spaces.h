@@ -6,21 +6,24 @@
 namespace fenvara {
 
 // Every Unicode blank (the ASCII blank, tabs and line breaks, the full-width blank that Chinese
-// input methods type, the no-break blanks) and every format character, which shows nothing of its
-// own (soft hyphen, word joiner, the zero-width characters, direction marks and embeddings, the
-// byte-order mark, tag characters): a name that differs from another only in one of them looks
-// the same and is the same name.
-inline bool is_blank(char32_t code) {
-    return QChar::isSpace(code) || QChar::category(code) == QChar::Other_Format;
-}
-
+// input methods type, the no-break blanks) and the invisible zero-width characters: a name that
+// differs from another only in one of them looks the same and is the same name.
 inline bool is_blank(QChar c) {
-    return is_blank(char32_t{c.unicode()});
+    const char16_t code = c.unicode();
+    return c.isSpace() || (code >= 0x200B && code <= 0x200D) || code == 0xFEFF;
 }
 
 // User names, passwords, category names, card data and most typed values are cleaned of every
-// blank, not only the outer ones. Characters beyond the basic plane are taken whole, so the tag
-// characters go and no surrogate is ever left alone.
-QString remove_all_spaces(const QString& text);
+// blank, not only the outer ones. Stored texts were cleaned this way and are found again by it:
+// a user's operator name and table names, a bank movement's mirror row.
+inline QString remove_all_spaces(QString text) {
+    text.removeIf(is_blank);
+    return text;
+}
+
+// What an account's name or password is stored and compared as: without any blank and without
+// any format character, which shows nothing of its own (soft hyphen, word joiner, direction marks
+// and embeddings, tag characters), so that no two accounts look alike.
+QString remove_invisible_characters(const QString& text);
 
 } // namespace fenvara

@@ -280,11 +280,11 @@ std::string key_of(backup_table_kind kind, const cleaned_row& row) {
     };
     for (std::size_t i = 0; i < row.texts.size(); ++i) {
         QString text = row.texts[i];
-        // A backup user whose name differs from a held one only in blanks or letter case is the
-        // held user: "系统 管理员" must not become a second administrator, nor Bob a second bob,
-        // who would keep his book in bob's tables.
+        // A backup user whose name differs from a held one only in blanks, invisible characters
+        // or letter case is the held user: "系统 管理员" must not become a second administrator,
+        // nor Bob a second bob, who would keep his book in bob's tables.
         if (kind == backup_table_kind::users && i == 0) {
-            text = remove_all_spaces(text).toCaseFolded();
+            text = remove_invisible_characters(text).toCaseFolded();
         }
         const QByteArray utf8 = text.toUtf8();
         append_number(utf8.size());

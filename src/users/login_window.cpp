@@ -172,11 +172,13 @@ void login_window::log_in() {
     if (m_ctx.frame != nullptr) {
         // No window of the login that ends may stay: one left open would write rows, or show
         // them, as the previous operator while another one works.
-        m_ctx.frame->close_task_windows();
+        m_ctx.frame->close_task_windows(*this);
         m_ctx.frame->show_tray_icon();
     }
     ++login.login_count;
     login.grid_built = false;
+    // Without the blanks, as every version has made it: an account stored with an invisible
+    // character by an earlier version keeps its own book and tables.
     login.operator_name = remove_all_spaces(name);
     login.tables = get_table_names_for_user(login.operator_name, login.tables_mode);
     // The name as typed decides the administrator's view here, as the login always has.

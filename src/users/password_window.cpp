@@ -95,7 +95,7 @@ void password_window::init_password_window() {
 
 void password_window::change_password() {
     const QString old_password = 编辑框_原密码->text();
-    if (remove_all_spaces(old_password).isEmpty()) {
+    if (remove_invisible_characters(old_password).isEmpty()) {
         refuse(m_ctx.ui, QStringLiteral("请输入原密码！"), 编辑框_原密码);
         return;
     }
@@ -105,12 +105,12 @@ void password_window::change_password() {
         return;
     }
     const QString new_password = 编辑框_新密码->text();
-    if (remove_all_spaces(new_password).isEmpty()) {
+    if (remove_invisible_characters(new_password).isEmpty()) {
         refuse(m_ctx.ui, QStringLiteral("请输入新密码！"), 编辑框_新密码);
         return;
     }
     const QString confirmation = 编辑框_新密码确认->text();
-    if (remove_all_spaces(confirmation).isEmpty()) {
+    if (remove_invisible_characters(confirmation).isEmpty()) {
         refuse(m_ctx.ui, QStringLiteral("请输入确认密码！"), 编辑框_新密码确认);
         return;
     }

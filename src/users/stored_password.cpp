@@ -2,24 +2,13 @@
 
 #include "core/spaces.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace fenvara {
 
-namespace {
-
-// Earlier versions removed only the blanks and the zero-width characters before hashing, and
-// kept the other format characters: an account whose password held one still logs in with it.
-QString cleaned_as_before(QString typed) {
-    typed.removeIf([](QChar c) {
-        const char16_t code = c.unicode();
-        return c.isSpace() || (code >= 0x200B && code <= 0x200D) || code == 0xFEFF;
-    });
-    return typed;
-}
-
-} // namespace
-
 QString stored_password_hash(const QString& typed, hash_cost cost) {
-    const QString text = remove_all_spaces(typed);
+    const QString text = remove_invisible_characters(typed);
     if (text.size() > password_width) {
         return {};
     }
@@ -27,12 +16,16 @@ QString stored_password_hash(const QString& typed, hash_cost cost) {
 }
 
 bool password_matches(const QString& stored_hash, const QString& typed) {
-    const QString cleaned = remove_all_spaces(typed);
-    if (verify_password(stored_hash, cleaned)) {
-        return true;
+    // As stored now; as earlier versions stored it, without the blanks only; and as typed, the
+    // form in which the administrator's first password is seeded from the settings.
+    const QString forms[] = {remove_invisible_characters(typed), remove_all_spaces(typed), typed};
+    for (std::size_t i = 0; i < std::size(forms); ++i) {
+        const bool tried = std::find(forms, forms + i, forms[i]) != forms + i;
+        if (!tried && verify_password(stored_hash, forms[i])) {
+            return true;
+        }
     }
-    const QString earlier = cleaned_as_before(typed);
-    return earlier != cleaned && verify_password(stored_hash, earlier);
+    return false;
 }
 
 } // namespace fenvara

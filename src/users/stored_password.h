@@ -10,7 +10,8 @@ namespace fenvara {
 // a hash, so the limit is tested here on the text that is hashed, not by the database.
 inline constexpr int password_width = 10;
 
-// What the user table keeps for a typed password: the hash of the text with every space removed.
+// What the user table keeps for a typed password: the hash of the text without its blanks and
+// format characters.
 // "" when that text is longer than password_width or the hash could not be made; the caller
 // reports this as its failed statement.
 QString stored_password_hash(const QString& typed, hash_cost cost);

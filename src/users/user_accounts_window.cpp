@@ -165,14 +165,15 @@ std::optional<bool> user_accounts_window::name_taken(const QString& name, qint64
         return std::nullopt;
     }
     // Every check that follows a login reads the name without its spaces, so two names that are
-    // equal without them would be one person to the program. The database takes table names in
-    // any letter case for one name, so Bob beside bob would open bob's own tables.
-    const QString wanted = remove_all_spaces(name);
+    // equal without them would be one person to the program; nor may two names look alike. The
+    // database takes table names in any letter case for one name, so Bob beside bob would open
+    // bob's own tables.
+    const QString wanted = remove_invisible_characters(name);
     bool taken = false;
     const int count = rows.record_count();
     for (int i = 0; i < count && !taken; ++i) {
         taken = rows.read_int(QStringLiteral("编号")) != own_id &&
-                remove_all_spaces(rows.read_text(QStringLiteral("用户名")))
+                remove_invisible_characters(rows.read_text(QStringLiteral("用户名")))
                         .compare(wanted, Qt::CaseInsensitive) == 0;
         rows.move_next();
     }
@@ -181,8 +182,8 @@ std::optional<bool> user_accounts_window::name_taken(const QString& name, qint64
 }
 
 bool user_accounts_window::boxes_filled() {
-    const bool has_name = !remove_all_spaces(编辑框_用户名->text()).isEmpty();
-    const bool has_password = !remove_all_spaces(编辑框_密码->text()).isEmpty();
+    const bool has_name = !remove_invisible_characters(编辑框_用户名->text()).isEmpty();
+    const bool has_password = !remove_invisible_characters(编辑框_密码->text()).isEmpty();
     if (!has_name && !has_password) {
         refuse(m_ctx.ui, QStringLiteral("用户名和密码不能为空"), 编辑框_用户名);
         return false;
@@ -214,7 +215,7 @@ void user_accounts_window::add_user() {
     const QString hash = stored_password_hash(编辑框_密码->text(), m_ctx.password_hash_cost);
     if (hash.isEmpty() || !m_ctx.数据库连接1.execute(
                               QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
-                              {remove_all_spaces(编辑框_用户名->text()), hash})) {
+                              {remove_invisible_characters(编辑框_用户名->text()), hash})) {
         m_ctx.ui.message_box(QStringLiteral("用户添加失败！"));
         return;
     }
@@ -261,7 +262,7 @@ void user_accounts_window::modify_user() {
     connection& db = m_ctx.数据库连接1;
     if (hash.isEmpty() ||
         !db.execute(QStringLiteral("update [用户表] set [用户名]=?,[密码]=? where [编号]=?"),
-                    {remove_all_spaces(编辑框_用户名->text()), hash, id}) ||
+                    {remove_invisible_characters(编辑框_用户名->text()), hash, id}) ||
         db.changes() == 0) {
         m_ctx.ui.message_box(QStringLiteral("修改失败！"));
         return;

@@ -185,6 +185,8 @@ std::vector<merge_case> shared_mode_cases() {
           {QStringLiteral("系统 管理员"), QStringLiteral("x")},
           // Another letter case is the same user: a second one would share ann's tables.
           {QStringLiteral(" ANN "), QStringLiteral("y")},
+          // Nor is a name that only an invisible character tells from hers.
+          {QStringLiteral("a\u00ADnn\u2060"), QStringLiteral("w")},
           {QStringLiteral(" dan "), QStringLiteral(" hash ")},
           // New to the book in two letter cases: only the first is added.
           {QStringLiteral("DAN"), QStringLiteral("z")}},
@@ -257,6 +259,7 @@ TEST_P(merge_in_shared_mode, writes_exactly_the_rows_the_target_lacks) {
         EXPECT_EQ(added[0][0], "hash");
         EXPECT_TRUE(program.query("select * from [用户表] where [用户名]='ann' and [密码]='other'")
                         .empty());
+        EXPECT_EQ(program.query("select * from [用户表]").size(), 4u);
     } else {
         EXPECT_EQ(table_rows(program, c.table), c.expected);
     }

@@ -479,6 +479,40 @@ TEST(login, still_takes_a_password_stored_with_an_invisible_character_by_earlier
     EXPECT_TRUE(program.ui.shown().empty());
 }
 
+// The administrator's first password is seeded from the settings as it is written there.
+TEST(login, the_seeded_administrator_password_with_a_blank_logs_in_as_written) {
+    test_program program;
+    program.write_settings(QStringLiteral("[login]\ndefault_admin_password=ab cd\n"));
+    program.start_logged_in(admin, QStringLiteral("ab cd"));
+    EXPECT_EQ(program.login().operator_name, admin);
+}
+
+// An account that an earlier version stored with an invisible character in its name keeps its
+// own book: it is not the account whose name it looks like.
+TEST(login, a_name_stored_with_a_format_character_keeps_its_own_book) {
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        test_program program;
+        set_table_mode(program, mode);
+        const QString lookalike = QStringLiteral("bo\u2060b");
+        program.seed_users(
+            {{QStringLiteral("bob"), QStringLiteral("bobpw")}, {lookalike, QStringLiteral("pw2")}});
+        // bob's login gives him his tables in per-user mode.
+        program.start_logged_in(QStringLiteral("bob"), QStringLiteral("bobpw"));
+        const QString prefix = mode == table_mode::per_user ? QStringLiteral("bob") : QString();
+        program.add_ledger_row(prefix + QStringLiteral("收支表"), "2026-01-02", "现金消费", 200, 0,
+                               QStringLiteral("bob"), QStringLiteral("bob's"));
+
+        re_login(program, [&](login_form& form) {
+            form.log_in({lookalike, QStringLiteral("pw2")});
+        });
+        EXPECT_EQ(program.login().operator_name, lookalike);
+        EXPECT_EQ(program.login().tables.ledger,
+                  (mode == table_mode::per_user ? lookalike : QString()) +
+                      QStringLiteral("收支表"));
+        EXPECT_TRUE(program.grid_column(7).isEmpty());
+    }
+}
+
 TEST(refused_login, only_a_password_that_verifies_against_the_stored_hash_logs_in) {
     test_program program;
     program.start_logged_in(admin, admin_password);

@@ -287,6 +287,24 @@ TEST(password_window, takes_the_old_password_as_the_login_does_and_changes_the_o
     }
 }
 
+// A screen reader can trigger 重新登录 while the modal window is open: the window of ann's login
+// goes, and it changes no password under bob's.
+TEST(password_window, closes_when_another_login_begins) {
+    test_program program;
+    start_as_ann(program);
+    with_password_window(program, [&](password_form& form) {
+        form.fill(ann_password, QStringLiteral("newpw"), QStringLiteral("newpw"));
+        program.script_login(QStringLiteral("bob"), QStringLiteral("bobpw"));
+        program.window().findChild<QAction*>(QStringLiteral("重新登录"))->trigger();
+        EXPECT_EQ(program.login().operator_name, QStringLiteral("bob"));
+        EXPECT_FALSE(form.window.isVisible());
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(user_rows(program, candidates),
+                ElementsAre(std::pair{admin, admin_password}, std::pair{ann, ann_password},
+                            std::pair{QStringLiteral("bob"), QStringLiteral("bobpw")}));
+}
+
 TEST(password_window, enter_moves_from_the_new_password_to_its_confirmation) {
     test_program program;
     start_as_ann(program);
