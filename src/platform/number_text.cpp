@@ -29,15 +29,6 @@ QString number_text(double value) {
     return shortest_fixed(value + 0.0);
 }
 
-QString difference_text(double value) {
-    std::array<char, 400> buffer{};
-    const auto rounded = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                       std::chars_format::scientific, 14);
-    double noise_free = 0.0;
-    std::from_chars(buffer.data(), rounded.ptr, noise_free);
-    return shortest_fixed(noise_free + 0.0);
-}
-
 double read_number(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);

@@ -10,10 +10,6 @@ QString number_text(float value);
 // A stored value that a 32-bit real holds exactly is written as that 32-bit real.
 QString number_text(double value);
 
-// A result of arithmetic on amounts in 64 bits, written with at most 15 significant digits so
-// that binary noise does not show: 0.1 - 0.3 gives "-0.2".
-QString difference_text(double value);
-
 // A text read as a number; an empty or unreadable text reads as 0.
 double read_number(const QString& text);
 

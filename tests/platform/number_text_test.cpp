@@ -40,16 +40,6 @@ TEST(number_text_of_double, shows_a_stored_32_bit_amount_as_written) {
     EXPECT_EQ(number_text(-0.0), "0");
 }
 
-TEST(difference_text, hides_the_binary_noise_of_64_bit_arithmetic) {
-    const std::pair<double, const char*> cases[] = {
-        {0.1 - 0.3, "-0.2"},          {100.1 - 0.1, "100"}, {0.3 - 0.1, "0.2"},
-        {1234.56 - 1000.0, "234.56"}, {0.1 - 0.1, "0"},     {-0.0, "0"},
-    };
-    for (const auto& [value, text] : cases) {
-        EXPECT_EQ(difference_text(value), text) << value;
-    }
-}
-
 TEST(read_number, reads_a_number_and_anything_else_as_zero) {
     const std::pair<const char*, double> cases[] = {
         {"", 0.0},
