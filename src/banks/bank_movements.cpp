@@ -116,10 +116,13 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
         return;
     }
     // The box is read here, on save, whatever set its text (a screen reader sets it past the
-    // box's validator). A negative deposit or withdrawal, however small, would move money past
-    // the balance tests; an initial value keeps any sign.
-    const std::optional<qint64> typed = amount_cents_from_text(amount_box.text());
-    if (!typed || (action.kind != movement_kind::initial_value && *typed < 0)) {
+    // box's validator), with the box's own sign rule. A deposit or a withdrawal takes no sign: a
+    // negative one, however small, would move money past the balance tests. An initial value
+    // keeps any sign.
+    const std::optional<qint64> typed = amount_cents_from_text(
+        amount_box.text(),
+        action.kind == movement_kind::initial_value ? amount_sign::allowed : amount_sign::none);
+    if (!typed) {
         refuse(ui, QStringLiteral("请输入要交易的现金数目！"), &amount_box);
         return;
     }

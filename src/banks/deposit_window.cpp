@@ -42,9 +42,9 @@ QComboBox* add_named_combo(QWidget* parent, const QString& name, const QString& 
 }
 
 QLineEdit* add_amount_box(QWidget* parent, const QString& name, const QString& accessible_name,
-                          const QRect& place) {
+                          const QRect& place, amount_sign sign) {
     auto* box = add_named_control<QLineEdit>(parent, name, accessible_name, place);
-    accept_amounts_only(box);
+    accept_amounts_only(box, sign);
     return box;
 }
 
@@ -80,7 +80,7 @@ void deposit_window::build_controls() {
                                   card_length, QRect(284, 334, 172, 20));
 
     编辑框_初始值 = add_amount_box(this, QStringLiteral("编辑框_初始值"), QStringLiteral("初始值"),
-                                   QRect(285, 288, 170, 24));
+                                   QRect(285, 288, 170, 24), amount_sign::allowed);
     透明标签_点我设置初始值 = new action_label(
         this, QStringLiteral("透明标签_点我设置初始值"), QStringLiteral("←  点我设置初始值"),
         QRect(501, 287, 143, 24), QStringLiteral("点我设置初始值"));
@@ -92,7 +92,7 @@ void deposit_window::build_controls() {
     编辑框_结余->setAccessibleName(QStringLiteral("结余"));
 
     编辑框_存款 = add_amount_box(this, QStringLiteral("编辑框_存款"), QStringLiteral("存款"),
-                                 QRect(64, 379, 147, 24));
+                                 QRect(64, 379, 147, 24), amount_sign::none);
     透明标签_点我存款 =
         new action_label(this, QStringLiteral("透明标签_点我存款"), QStringLiteral("← 点我存款 →"),
                          QRect(226, 379, 108, 24), QStringLiteral("点我存款"));
@@ -103,7 +103,7 @@ void deposit_window::build_controls() {
                                  QStringLiteral("点我删除当前行记录"), QRect(502, 381, 161, 24));
 
     编辑框_取款 = add_amount_box(this, QStringLiteral("编辑框_取款"), QStringLiteral("取款"),
-                                 QRect(64, 421, 147, 24));
+                                 QRect(64, 421, 147, 24), amount_sign::none);
     透明标签_点我取款 =
         new action_label(this, QStringLiteral("透明标签_点我取款"), QStringLiteral("← 点我取款 →"),
                          QRect(225, 419, 108, 24), QStringLiteral("点我取款"));

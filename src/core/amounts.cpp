@@ -4,10 +4,12 @@
 
 namespace fenvara {
 
-std::optional<qint64> amount_cents_from_text(const QString& text) {
+std::optional<qint64> amount_cents_from_text(const QString& text, amount_sign sign) {
     qsizetype at = 0;
     bool negative = false;
-    if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) {
+    // Where no sign is allowed, one is a stray character like any other.
+    if (sign == amount_sign::allowed && at < text.size() &&
+        (text[at] == u'-' || text[at] == u'+')) {
         negative = text[at] == u'-';
         ++at;
     }

@@ -35,11 +35,16 @@ inline double amount_value(qint64 amount_cents) {
     return static_cast<double>(amount_cents) / 100.0;
 }
 
-// An amount typed into a box, in cents: an optional sign, ASCII digits, at most two decimals,
-// within largest_amount_cents. Anything else (three decimals, an exponent, full-width digits, a
-// thousands separator, inf, nan, blanks, an empty text) gives nothing. The caller removes the
-// blanks its window removes before asking.
-std::optional<qint64> amount_cents_from_text(const QString& text);
+// Whether an amount may carry a sign. A deposit or a withdrawal is a sum moved one way, the way
+// its action names: it takes none.
+enum class amount_sign { allowed, none };
+
+// An amount typed into a box, in cents: an optional sign (where the rule allows one), ASCII
+// digits, at most two decimals, within largest_amount_cents. Anything else (three decimals, an
+// exponent, full-width digits, a thousands separator, inf, nan, blanks, an empty text) gives
+// nothing. The caller removes the blanks its window removes before asking.
+std::optional<qint64> amount_cents_from_text(const QString& text,
+                                             amount_sign sign = amount_sign::allowed);
 
 // How an amount in whole cents is bound to a statement: as its exact double, never through a
 // 32-bit real, so that 99999999999 stays 99999999999.

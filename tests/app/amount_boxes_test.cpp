@@ -1,6 +1,6 @@
 // Every amount box of the program, opened where a person opens it and typed into key by key: each
-// keeps exactly what the save reads as an amount (a sign, up to 13 integer digits, 2 decimals), and
-// on the way to one the beginnings that a digit completes.
+// keeps exactly what its save reads as an amount (a sign where the save takes one, up to 13
+// integer digits, 2 decimals), and on the way to one the beginnings that a digit completes.
 
 #include "app/main_window.h"
 #include "app/rollup_menu.h"
@@ -25,27 +25,29 @@ namespace {
 struct typed_case {
     const char* typed;
     const char* kept;
+    // What a box without a sign keeps; nullptr: the same.
+    const char* kept_without_sign = nullptr;
 };
 
 const std::vector<typed_case> typed_texts{
     {"12.5", "12.5"},
-    {"-3.25", "-3.25"},
-    {"+5", "+5"},
+    {"-3.25", "-3.25", "3.25"},
+    {"+5", "+5", "5"},
     {"12.", "12."},
     {".5", ".5"},
-    {"-.5", "-.5"},
+    {"-.5", "-.5", ".5"},
     // On the way to a number: kept while typing, refused if saved as it stands.
-    {"-", "-"},
+    {"-", "-", ""},
     {".", "."},
     // A third decimal and a 14th integer digit are not taken.
     {"1.234", "1.23"},
-    {"-12.345", "-12.34"},
+    {"-12.345", "-12.34", "12.34"},
     {"9999999999999.99", "9999999999999.99"},
     {"99999999999999", "9999999999999"},
     {"0000000000000001", "0000000000000001"},
     {"1.2.3", "1.23"},
     {"5-", "5"},
-    {"+-5", "+5"},
+    {"+-5", "+5", "5"},
     {"1a2.5b", "12.5"},
     {"12a.5.3", "12.53"},
     {"1 5", "15"},
@@ -57,11 +59,20 @@ const std::vector<typed_case> typed_texts{
     {"１２", ""},
 };
 
+// A box by its name, with the sign rule of its save.
+struct named_box {
+    named_box(const char* box_name, amount_sign box_sign = amount_sign::allowed)
+        : name(box_name), sign(box_sign) {}
+
+    const char* name;
+    amount_sign sign;
+};
+
 struct box_case {
     const char* name;
     // Opens the window as a person does and hands it to the check; closes it afterwards.
     std::function<void(test_program&, const std::function<void(QDialog&)>&)> open;
-    std::vector<const char*> boxes;
+    std::vector<named_box> boxes;
 };
 
 void PrintTo(const box_case& c, std::ostream* os) {
@@ -106,18 +117,21 @@ protected:
 TEST_P(amount_box, keeps_what_the_save_reads_as_an_amount) {
     const box_case& c = GetParam();
     c.open(program, [&](QDialog& window) {
-        for (const char* name : c.boxes) {
+        for (const auto& [name, sign] : c.boxes) {
             auto* box = window.findChild<QLineEdit*>(QString::fromUtf8(name));
             ASSERT_NE(box, nullptr) << name;
             for (const typed_case& t : typed_texts) {
                 const QString typed = QString::fromUtf8(t.typed);
+                const char* kept = sign == amount_sign::none && t.kept_without_sign != nullptr
+                                       ? t.kept_without_sign
+                                       : t.kept;
                 box->setFocus();
                 QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClick(box, Qt::Key_Delete);
                 type_text(box, typed);
-                EXPECT_EQ(box->text(), QString::fromUtf8(t.kept)) << name << " typed " << t.typed;
+                EXPECT_EQ(box->text(), QString::fromUtf8(kept)) << name << " typed " << t.typed;
                 // Whatever the save takes can be typed whole.
-                if (amount_cents_from_text(typed)) {
+                if (amount_cents_from_text(typed, sign)) {
                     EXPECT_EQ(box->text(), typed) << name << " typed " << t.typed;
                 }
             }
@@ -137,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"编辑框_收入", "编辑框_支出"}},
         box_case{"deposit_window",
                  modal("银行存取款", "deposit_window"),
-                 {"编辑框_存款", "编辑框_取款", "编辑框_初始值"}},
+                 // A deposit and a withdrawal take no sign, an initial value any.
+                 {{"编辑框_存款", amount_sign::none},
+                  {"编辑框_取款", amount_sign::none},
+                  {"编辑框_初始值"}}},
         box_case{"cash_initial_window",
                  modal("初始现金户", "cash_initial_window"),
                  {"编辑框_增加的数值"}},

@@ -298,6 +298,8 @@ struct record_case {
     std::vector<QStringList> bank_rows;   // written today
     std::vector<QStringList> ledger_rows; // written today
     QString cash_after = QStringLiteral("500");
+    // The amount set past the box's validator, as a screen reader sets it, instead of typed.
+    bool set_past_the_box = false;
 };
 
 void PrintTo(const record_case& c, std::ostream* os) {
@@ -316,7 +318,11 @@ TEST_P(recording, writes_the_movement_with_its_mirror_row_or_nothing) {
         QLineEdit* amount = c.kind == action::deposit      ? form.deposit()
                             : c.kind == action::withdrawal ? form.withdrawal()
                                                            : form.initial_value();
-        deposit_form::retype(amount, c.amount);
+        if (c.set_past_the_box) {
+            amount->setText(c.amount);
+        } else {
+            deposit_form::retype(amount, c.amount);
+        }
         for (const auto& [text, answer] : c.messages) {
             program.ui.expect_message(text, answer);
         }
@@ -421,7 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {{"请输入要交易的现金数目！", box_answer::ok}},
                     {},
-                    {}},
+                    {},
+                    "500",
+                    true},
         record_case{"a_withdrawal_of_the_whole_card_balance_into_cash",
                     action::withdrawal,
                     icbc,
@@ -463,8 +471,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "取款到现金户",
                     {{"请输入要交易的现金数目！", box_answer::ok}},
                     {},
-                    {}},
-        // A sign typed on the way to a number and left there.
+                    {},
+                    "500",
+                    true},
+        // A deposit and a withdrawal take no sign; their boxes let none be typed.
         record_case{"a_lone_minus_as_the_withdrawal",
                     action::withdrawal,
                     icbc,
@@ -474,7 +484,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "取款到现金户",
                     {{"请输入要交易的现金数目！", box_answer::ok}},
                     {},
-                    {}},
+                    {},
+                    "500",
+                    true},
         record_case{"a_withdrawal_without_its_type",
                     action::withdrawal,
                     icbc,
@@ -920,7 +932,9 @@ INSTANTIATE_TEST_SUITE_P(
     texts, deposit_amounts,
     ::testing::Values(deposit_amount_case{"two_decimals", "12.34", "12.34"},
                       deposit_amount_case{"beyond_32_bits", "99999999999", "99999999999"},
-                      deposit_amount_case{"minus_zero", "-0", "0"},
+                      // A deposit takes no sign, as its box does not.
+                      deposit_amount_case{"minus_zero", "-0", nullptr},
+                      deposit_amount_case{"a_plus_sign", "+5", nullptr},
                       deposit_amount_case{"three_decimals", "0.004", nullptr},
                       deposit_amount_case{"below_nothing_by_less_than_half_a_cent", "-0.004",
                                           nullptr},
