@@ -6,6 +6,7 @@
 #include "core/amounts.h"
 #include "core/app_context.h"
 #include "core/bank_names.h"
+#include "core/book_reach.h"
 #include "core/card_payment_rows.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
@@ -169,6 +170,21 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
         leaves_less_than_nothing(*card_balance, -amount)) {
         refuse(ui, QStringLiteral("银行卡中的余额不足！"), &amount_box);
         return;
+    }
+    // A mirror row enters the operator's book, which must stay within the range that its totals
+    // and balance hold: the grid could no longer sum it nor write its balance to the cash table.
+    if (mirrored) {
+        std::optional<book_reach> reach = read_book_reach(m_ctx);
+        if (!reach) {
+            ui.message_box(QStringLiteral("打开数据库失败！"));
+            return;
+        }
+        const bool into_bank = action.kind == movement_kind::deposit;
+        reach->add({into_bank ? 0 : amount, into_bank ? amount : 0, false});
+        if (!reach->within_range()) {
+            refuse(ui, amount_sum_out_of_range, &amount_box);
+            return;
+        }
     }
     const QString question = QStringLiteral("确认要将 ") + amount_box.text() + action.middle_text +
                              bank + QStringLiteral("】卡号为[") + card + action.end_text;

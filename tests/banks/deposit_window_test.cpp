@@ -600,6 +600,99 @@ INSTANTIATE_TEST_SUITE_P(
                                     "现金户存入", "", "现金余额不足！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A mirror row that would take a total or the balance of the operator's book out of the range
+// that the book holds is refused before the question, with the focus on the amount, and nothing is
+// written; a movement without a mirror row does not enter the book and is recorded.
+struct mirror_range_case {
+    const char* name;
+    action kind;
+    QString card;
+    QString type;
+    // The book's other rows (beside the fixture's cash income of 500): incomes and expenses.
+    double income;
+    double expense;
+    std::vector<std::pair<QString, box_answer>> messages;
+    int written;
+};
+
+void PrintTo(const mirror_range_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class mirror_range : public deposit_test,
+                     public ::testing::WithParamInterface<mirror_range_case> {};
+
+TEST_P(mirror_range, refuses_a_mirror_row_beyond_the_books_range) {
+    const mirror_range_case& c = GetParam();
+    // Written without a refresh, so that the cash table still holds the 500 of the fixture.
+    ASSERT_TRUE(program.execute(
+        QStringLiteral(
+            "insert into \"%1\" ([日期],[消费方式],[说明],[收入],[支出],[结余],[操作员]) "
+            "values ('2026-12-05','现金消费','large',?,?,?,'ann')")
+            .arg(table("收支表")),
+        {real64{c.income}, real64{c.expense}, real64{c.income - c.expense}}));
+    const std::vector<QStringList> book_before =
+        program.query(QStringLiteral("select * from \"%1\" order by [编号]").arg(table("收支表")));
+    work([&](deposit_form& form) {
+        const bool deposit = c.kind == action::deposit;
+        deposit_form::retype(form.bank(), icbc);
+        deposit_form::retype(form.card(), c.card);
+        deposit_form::retype(deposit ? form.deposit_type() : form.withdrawal_type(), c.type);
+        QLineEdit* amount = deposit ? form.deposit() : form.withdrawal();
+        deposit_form::retype(amount, QStringLiteral("0.01"));
+        for (const auto& [text, answer] : c.messages) {
+            program.ui.expect_message(text, answer);
+        }
+        form.click(deposit ? "透明标签_点我存款" : "透明标签_点我取款");
+        if (c.written == 0) {
+            EXPECT_TRUE(amount->hasFocus() || !form.window.isActiveWindow());
+        }
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(new_bank_rows().size(), static_cast<std::size_t>(c.written));
+    if (c.written == 0) {
+        EXPECT_EQ(program.query(
+                      QStringLiteral("select * from \"%1\" order by [编号]").arg(table("收支表"))),
+                  book_before);
+    }
+}
+
+const std::pair<QString, box_answer> beyond_range{QStringLiteral("金额合计超出范围！"),
+                                                  box_answer::ok};
+
+INSTANTIATE_TEST_SUITE_P(
+    movements, mirror_range,
+    ::testing::Values(
+        // With the fixture's 500 the book brings in the most it can hold.
+        mirror_range_case{"a_withdrawal_into_the_cash_account",
+                          action::withdrawal,
+                          "6222",
+                          "取款到现金户",
+                          9999999999499.99,
+                          0,
+                          {beyond_range},
+                          0},
+        mirror_range_case{
+            "a_withdrawal_elsewhere_has_no_mirror_row",
+            action::withdrawal,
+            "6222",
+            "取款到外帐户",
+            9999999999499.99,
+            0,
+            {{"确认要将 0.01 元现金从【工行】卡号为[6222]的帐户取出吗？", box_answer::yes},
+             {"取款成功！", box_answer::ok}},
+            1},
+        // The book takes out the most it can hold; the cash table still shows 500.
+        mirror_range_case{"a_deposit_from_the_cash_account",
+                          action::deposit,
+                          "6222",
+                          "现金户存入",
+                          0,
+                          9999999999999.99,
+                          {beyond_range},
+                          0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class deleting : public deposit_test {
 protected:
     // Records a deposit of 100 from the cash account onto 工行 6222.
