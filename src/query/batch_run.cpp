@@ -242,7 +242,13 @@ void batch_window::run_batch_modify() {
                              QStringLiteral("修改提示")) == box_answer::cancel) {
         return;
     }
-    const batch_counts counts = modify_ticked_rows();
+    // Each row is held to the book's range as the entry window's save holds a change.
+    std::optional<book_reach> reach = read_book_reach(m_ctx);
+    if (!reach) {
+        m_ctx.ui.message_box(QStringLiteral("打开数据库失败！"));
+        return;
+    }
+    const batch_counts counts = modify_ticked_rows(*reach);
     if (!counts.stopped) {
         finish_run(counts, QStringLiteral("需修改 "), QStringLiteral("修改成功 "));
         // The new values are the conditions now, so the changed rows are found again.
@@ -263,7 +269,7 @@ batch_counts batch_window::delete_ticked_rows() {
     });
 }
 
-batch_counts batch_window::modify_ticked_rows() {
+batch_counts batch_window::modify_ticked_rows(book_reach& reach) {
     const auto filled = [](const QString& text) {
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     };
@@ -295,9 +301,29 @@ batch_counts batch_window::modify_ticked_rows() {
             changes.note = remove_all_spaces(编辑框_说明前辍1->text()) + item->text() +
                            remove_all_spaces(编辑框_说明后辍1->text());
         }
-        if (update_batch_row(m_ctx.数据库连接1, m_list_owner, item->data(id_role).toLongLong(),
-                             changes)) {
+        // A row whose new amounts would take a total or the balance of the book out of its range
+        // is not written and counts as failed; a row written leaves the reach changed for the rows
+        // after it. The stored amounts come out of the reach and the new ones go in.
+        const qint64 id = item->data(id_role).toLongLong();
+        const bool becomes_card_payment = changes.payment_kind == card_payment_kind;
+        std::optional<ledger_amounts> stored;
+        ledger_amounts changed;
+        if (changes.income || changes.expense || becomes_card_payment) {
+            stored = read_batch_row_amounts(m_ctx.数据库连接1, m_list_owner, id);
+            if (!stored) {
+                return;
+            }
+            changed = {changes.income.value_or(stored->income),
+                       changes.expense.value_or(stored->expense), becomes_card_payment};
+            reach.remove(*stored);
+            reach.add(changed);
+        }
+        if (reach.within_range() &&
+            update_batch_row(m_ctx.数据库连接1, m_list_owner, id, changes, stored)) {
             ++counts.successes;
+        } else if (stored) {
+            reach.remove(changed);
+            reach.add(*stored);
         }
     });
 }

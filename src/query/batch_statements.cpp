@@ -35,30 +35,6 @@ bool changed_one_row(connection& db, const QString& statement, const sql_params&
     return db.execute(statement, params) && db.changes() > 0;
 }
 
-// In whole cents.
-struct stored_amounts {
-    qint64 income = 0;
-    qint64 expense = 0;
-};
-
-std::optional<stored_amounts> read_amounts(connection& db, const batch_list_owner& owner,
-                                           qint64 id) {
-    sql_params params;
-    add_row_params(params, owner, id);
-    record_set row;
-    row.attach(db);
-    if (!row.open(QStringLiteral("SELECT [收入],[支出] FROM ") +
-                      quote_identifier(owner.ledger_table) + row_condition(),
-                  params) ||
-        row.record_count() == 0) {
-        return std::nullopt;
-    }
-    row.move_first();
-    // A missing amount reads as 0.
-    return stored_amounts{read_cents(row, QStringLiteral("收入")),
-                          read_cents(row, QStringLiteral("支出"))};
-}
-
 } // namespace
 
 std::optional<QString> batch_date_value(const QString& shown) {
@@ -155,8 +131,26 @@ bool delete_batch_row(connection& db, const batch_list_owner& owner, qint64 id) 
         params);
 }
 
+std::optional<ledger_amounts> read_batch_row_amounts(connection& db, const batch_list_owner& owner,
+                                                     qint64 id) {
+    sql_params params;
+    add_row_params(params, owner, id);
+    record_set row;
+    row.attach(db);
+    if (!row.open(QStringLiteral("SELECT [收入],[支出] FROM ") +
+                      quote_identifier(owner.ledger_table) + row_condition(),
+                  params) ||
+        row.record_count() == 0) {
+        return std::nullopt;
+    }
+    row.move_first();
+    // A missing amount reads as 0. The row is a cash row, so no card payment.
+    return ledger_amounts{read_cents(row, QStringLiteral("收入")),
+                          read_cents(row, QStringLiteral("支出")), false};
+}
+
 bool update_batch_row(connection& db, const batch_list_owner& owner, qint64 id,
-                      const batch_changes& changes) {
+                      const batch_changes& changes, std::optional<ledger_amounts> stored) {
     QStringList assignments;
     sql_params params;
     const auto assign = [&](const QString& column, sql_value value) {
@@ -185,7 +179,9 @@ bool update_batch_row(connection& db, const batch_list_owner& owner, qint64 id,
         qint64 income = changes.income.value_or(0);
         qint64 expense = changes.expense.value_or(0);
         if (!changes.income || !changes.expense) {
-            const std::optional<stored_amounts> stored = read_amounts(db, owner, id);
+            if (!stored) {
+                stored = read_batch_row_amounts(db, owner, id);
+            }
             if (!stored) {
                 return false;
             }

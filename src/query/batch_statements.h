@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/book_reach.h"
 #include "query/combined_query.h"
 
 #include <QString>
@@ -77,10 +78,17 @@ struct batch_changes {
     std::optional<QString> note;
 };
 
+// The amounts of the row with this 编号 in whole cents (a missing one reads 0) while it is still
+// the owner's cash row; nothing when it is not, or cannot be read.
+std::optional<ledger_amounts> read_batch_row_amounts(connection& db, const batch_list_owner& owner,
+                                                     qint64 id);
+
 // Updates the row with this 编号 under the same conditions as the delete. A new amount rewrites
 // 结余 from the new income and expense in whole cents, taking the stored one for the amount not
-// given, so the row keeps its net amount; a net amount beyond the book's range changes nothing.
+// given (`stored` when the caller has read the row's amounts already, else read here), so the row
+// keeps its net amount; a net amount beyond the book's range changes nothing.
 bool update_batch_row(connection& db, const batch_list_owner& owner, qint64 id,
-                      const batch_changes& changes);
+                      const batch_changes& changes,
+                      std::optional<ledger_amounts> stored = std::nullopt);
 
 } // namespace fenvara

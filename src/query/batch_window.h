@@ -51,7 +51,7 @@ public:
     // The row loops of the three runs, without the checks before and the refresh after.
     batch_counts add_named_rows(qint64 income, book_reach& reach);
     batch_counts delete_ticked_rows();
-    batch_counts modify_ticked_rows();
+    batch_counts modify_ticked_rows(book_reach& reach);
 
     // Add layout.
     QGroupBox* 分组框1;

@@ -480,6 +480,102 @@ TEST_F(batch_modify, a_date_made_unreadable_during_the_run_leaves_the_rows_that_
         program.query(QStringLiteral("select * from [收支表] where [日期]='2026-4-1'")).empty());
 }
 
+// A row whose new amounts would take a total or the balance of the operator's book out of the
+// range that the book holds is not written and counts as failed; a row written counts for the rows
+// after it. No row beyond the range is ever written, so the refresh sums the book whole and writes
+// its balance to the cash table.
+struct modify_range_case {
+    const char* name;
+    std::vector<ledger_row> book;
+    const char* income; // the new amounts; "" leaves the stored one
+    const char* expense;
+    QStringList changed; // the notes of the rows written
+    const char* balance; // of the cash table and the totals row afterwards
+};
+
+void PrintTo(const modify_range_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class batch_modify_range : public batch_fixture,
+                           public ::testing::WithParamInterface<modify_range_case> {};
+
+TEST_P(batch_modify_range, writes_only_the_rows_that_keep_the_book_in_range) {
+    const modify_range_case& c = GetParam();
+    add_rows(c.book);
+    batch_window* window = open_find_mode(QStringLiteral("批量修改"));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    const int ticked = window->选择列表框1->count();
+    const std::vector<QStringList> before = rows();
+    type_text(window->编辑框_收入1, QString::fromUtf8(c.income));
+    type_text(window->编辑框_支出, QString::fromUtf8(c.expense));
+
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 %1 条记录，修改请按[确定]键，否则请按[取消]键！").arg(ticked));
+    program.ui.expect_message(QStringLiteral("需修改 %1 条信息，修改成功 %2 条！失败 %3 条！")
+                                  .arg(ticked)
+                                  .arg(c.changed.size())
+                                  .arg(ticked - c.changed.size()));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+
+    const std::vector<QStringList> after = rows();
+    ASSERT_EQ(after.size(), before.size());
+    QStringList changed;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] != before[i]) {
+            changed << after[i][7];
+        }
+    }
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(
+        program.query(QStringLiteral("select [结余] from [现金表] where [操作员]='ann'"))[0][0],
+        c.balance);
+    EXPECT_EQ(program.ctx().grid->total_text(6), c.balance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    books, batch_modify_range,
+    ::testing::Values(
+        // Each row would bring in the most the book holds beside what the others bring in.
+        modify_range_case{"the_largest_income_beside_other_incomes",
+                          {{"2026-01-05", "现金消费", "", "", 100, 0, "A"},
+                           {"2026-01-10", "现金消费", "", "", 0, 25.5f, "B"},
+                           {"2026-01-20", "现金消费", "", "", 80, 0, "C"},
+                           {"2026-01-25", "现金消费", "", "", 0.25f, 0, "D"}},
+                          "9999999999999.99",
+                          "",
+                          {},
+                          "154.75"},
+        // The first row written takes up the room that the second would need.
+        modify_range_case{"a_row_written_counts_for_the_rows_after_it",
+                          {{"2026-01-05", "现金消费", "", "", 1, 0, "A"},
+                           {"2026-01-10", "现金消费", "", "", 1, 0, "B"}},
+                          "9999999999998.99",
+                          "",
+                          {"A"},
+                          "9999999999999.99"},
+        // The expenses are held apart from the incomes: the row that had only an expense takes
+        // the largest one, the row with an income would take it beside the other's.
+        modify_range_case{"the_largest_expense",
+                          {{"2026-01-05", "现金消费", "", "", 10, 0, "A"},
+                           {"2026-01-10", "现金消费", "", "", 0, 1, "B"}},
+                          "",
+                          "9999999999999.99",
+                          {"B"},
+                          "-9999999999989.99"},
+        // Another operator's rows are another book.
+        modify_range_case{"the_rows_of_another_operator_do_not_count",
+                          {{"2026-01-05", "现金消费", "", "", 1, 0, "A"},
+                           {"2026-01-07", "现金消费", "", "", 5, 0, "X", {}, {}, "bo"}},
+                          "9999999999999.99",
+                          "",
+                          {"A"},
+                          "9999999999999.99"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct meanwhile_case {
     const char* item;
     const char* statement;
