@@ -147,19 +147,24 @@ void entry_window::save_ledger_entry() {
     }
     const QString card = 组合框_卡号->currentText();
 
+    // The operator's book is read once, where it is first needed: the cash test takes its cash
+    // sum, and the range test below its reach.
+    std::optional<book_totals> book;
+    const auto read_book = [&] {
+        book = read_book_totals(m_ctx);
+        if (!book) {
+            ui.message_box(QStringLiteral("打开数据库失败！"));
+        }
+        return book.has_value();
+    };
+
     // The stored row's own share comes out of the sum of the account it was drawn from, and
     // only of that one: a change of payment kind or card tests the new account in full.
     if (kind == cash_payment_kind) {
-        record_set& sum = m_ctx.记录集1;
-        if (!sum.open(QStringLiteral("select [结余] from %1 where [操作员]=? "
-                                     "and [消费方式]<>'刷卡消费'")
-                          .arg(quote_identifier(login.tables.ledger)),
-                      {login.operator_name})) {
-            ui.message_box(QStringLiteral("打开数据库失败！"));
+        if (!read_book()) {
             return;
         }
-        const std::optional<qint64> cash_sum = sum_of_cents(sum, QStringLiteral("结余"));
-        sum.close();
+        const std::optional<qint64> cash_sum = book->cash_sum;
         if (!cash_sum) {
             ui.message_box(amount_sum_out_of_range);
             return;
@@ -198,16 +203,15 @@ void entry_window::save_ledger_entry() {
 
     // No total nor balance of the operator's book may leave the range that the book holds: the
     // grid could no longer sum the book nor write its balance to the cash table.
-    std::optional<book_reach> reach = read_book_reach(m_ctx);
-    if (!reach) {
-        ui.message_box(QStringLiteral("打开数据库失败！"));
+    if (!book && !read_book()) {
         return;
     }
+    book_reach& reach = book->reach;
     if (modify) {
-        reach->remove({stored.income, stored.expense, stored.kind == card_payment_kind});
+        reach.remove({stored.income, stored.expense, stored.kind == card_payment_kind});
     }
-    reach->add({*income, *expense, kind == card_payment_kind});
-    if (!reach->within_range()) {
+    reach.add({*income, *expense, kind == card_payment_kind});
+    if (!reach.within_range()) {
         // A card payment's income box is disabled, and takes no focus.
         refuse(ui, amount_sum_out_of_range, 编辑框_收入->isEnabled() ? 编辑框_收入 : 编辑框_支出);
         return;

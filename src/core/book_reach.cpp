@@ -21,9 +21,11 @@ bool book_reach::within_range() const {
     return !m_overflow && m_in <= largest_amount_cents && m_out <= largest_amount_cents;
 }
 
-std::optional<book_reach> read_book_reach(app_context& ctx) {
+std::optional<book_totals> read_book_totals(app_context& ctx) {
     record_set& rows = ctx.记录集1;
-    if (!rows.open(QStringLiteral("select [收入],[支出],ifnull([消费方式],'')=? as card "
+    // One comparison a row tells the kinds apart: 1 a card payment, 0 any other kind, 2 none. A
+    // row without a kind is no card payment, and no cash row either.
+    if (!rows.open(QStringLiteral("select [收入],[支出],[结余],coalesce([消费方式]=?,2) as kind "
                                   "from %1 where [操作员]=?")
                        .arg(quote_identifier(ctx.login.tables.ledger)),
                    {card_payment_kind, ctx.login.operator_name})) {
@@ -32,16 +34,29 @@ std::optional<book_reach> read_book_reach(app_context& ctx) {
     }
     const int income = rows.field_index(QStringLiteral("收入"));
     const int expense = rows.field_index(QStringLiteral("支出"));
-    const int card = rows.field_index(QStringLiteral("card"));
-    book_reach reach;
+    const int net = rows.field_index(QStringLiteral("结余"));
+    const int kind = rows.field_index(QStringLiteral("kind"));
+    book_totals totals{{}, 0};
     rows.move_first();
     for (int i = 0; i < rows.record_count(); ++i) {
-        reach.add({cents(rows.read_double(income)), cents(rows.read_double(expense)),
-                   rows.read_int(card) != 0});
+        const qint64 row_kind = rows.read_int(kind);
+        totals.reach.add(
+            {cents(rows.read_double(income)), cents(rows.read_double(expense)), row_kind == 1});
+        if (totals.cash_sum && row_kind == 0) {
+            totals.cash_sum = amount_sum(*totals.cash_sum, cents(rows.read_double(net)));
+        }
         rows.move_next();
     }
     rows.close();
-    return reach;
+    return totals;
+}
+
+std::optional<book_reach> read_book_reach(app_context& ctx) {
+    std::optional<book_totals> totals = read_book_totals(ctx);
+    if (!totals) {
+        return std::nullopt;
+    }
+    return totals->reach;
 }
 
 } // namespace fenvara

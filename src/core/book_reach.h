@@ -37,8 +37,19 @@ private:
     bool m_overflow = false;
 };
 
-// The reach of the operator's rows of the current ledger table, read on the shared record set;
-// nothing when they cannot be read.
+// What one read of the operator's book gives: its reach, and its cash sum, the sum of 结余 over
+// its rows whose 消费方式 is set and is not 刷卡消费, in whole cents (a missing 结余 reads 0);
+// no cash sum when a partial sum leaves the range of amounts.
+struct book_totals {
+    book_reach reach;
+    std::optional<qint64> cash_sum;
+};
+
+// The operator's rows of the current ledger table, read once on the shared record set; nothing
+// when they cannot be read.
+std::optional<book_totals> read_book_totals(app_context& ctx);
+
+// The reach alone, from the same read.
 std::optional<book_reach> read_book_reach(app_context& ctx);
 
 } // namespace fenvara

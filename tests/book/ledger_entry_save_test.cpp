@@ -165,6 +165,64 @@ TEST_F(entry_save, a_cash_sum_that_cannot_be_read_ends_the_save) {
     EXPECT_EQ(form.note()->text(), "bus");
 }
 
+// The cash of the entry cash test is the sum of 结余 over the operator's rows of every kind but
+// card payments; a row without a kind is not counted. Here it is 10 − 5 = 5.
+struct cash_sum_case {
+    const char* name;
+    const char* expense;
+    bool passes;
+};
+
+void PrintTo(const cash_sum_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class cash_sum : public entry_save, public ::testing::WithParamInterface<cash_sum_case> {};
+
+TEST_P(cash_sum, counts_every_kind_but_card_payments_and_rows_without_one) {
+    const cash_sum_case& c = GetParam();
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[收入],[支出],[结余],[操作员],[说明]) "
+                       "values ('2026-12-01',100,0,100,'ann','no kind')")));
+    write_book({{cash_kind, 10, 0, "wage"},
+                {QStringLiteral("存款"), 0, 5, "into the bank"},
+                {card_kind, 500, 0, "refund", card_1, icbc},
+                {cash_kind, 1000, 0, "bo's wage", {}, {}, bo}});
+
+    entry_form form = open_for_adding();
+    form.enter({.expense = c.expense, .note = "rent"});
+    program.ui.expect_message(c.passes ? added : cash_short);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(ledger_rows_with_note("rent").size(), c.passes ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(edges, cash_sum,
+                         ::testing::Values(cash_sum_case{"an_expense_of_the_whole_cash", "5", true},
+                                           cash_sum_case{"a_cent_more", "5.01", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cash sum beyond the range of amounts cannot be tested against: the cash test refuses the save,
+// before the range test would (which puts the focus on the income box).
+TEST_F(entry_save, a_cash_sum_beyond_the_range_refuses_the_save) {
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员],"
+                           "[说明]) values ('2026-12-01',?,?,0,?,?,'wage')"),
+            {cash_kind, real64{9999999999999.99}, real64{9999999999999.99}, ann}));
+    }
+    const auto ledger_before = ledger_rows();
+    entry_form form = open_for_adding();
+    form.enter({.expense = "1", .note = "bus"});
+    program.ui.expect_message(QStringLiteral("金额合计超出范围！"));
+    form.click_save();
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_TRUE(form.has_focus(form.control<QWidget>("按钮_保存")))
+        << "the focus is on " << form.focus_name();
+    EXPECT_EQ(ledger_rows(), ledger_before);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Balance tests, in whole cents, against the account that the entry draws from.
 
