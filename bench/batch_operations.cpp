@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "bench_support.h"
 #include "core/app_context.h"
+#include "core/book_reach.h"
 #include "core/date_text.h"
 #include "core/schema.h"
 #include "platform/connection.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace fenvara::bench {
 
@@ -226,7 +228,13 @@ run_times run_size(bench_program& program, const marked_set& set) {
         enter_names(*window, QStringLiteral("名") + QString::number(set.rows) + u'-', set.rows);
         timing run;
         run.ms = elapsed_ms([&] {
-            const batch_counts counts = window->add_named_rows(1250);
+            // The run reads the book's reach before its loop, as the button does.
+            std::optional<book_reach> reach = read_book_reach(program.ctx());
+            if (!reach) {
+                std::fprintf(stderr, "cannot read the book\n");
+                return;
+            }
+            const batch_counts counts = window->add_named_rows(1250, *reach);
             run.rows = counts.count;
             run.successes = counts.successes;
         });
@@ -261,7 +269,12 @@ run_times run_size(bench_program& program, const marked_set& set) {
         window->编辑框_说明后辍1->setText(QStringLiteral("改"));
         timing run;
         run.ms = elapsed_ms([&] {
-            const batch_counts counts = window->modify_ticked_rows();
+            std::optional<book_reach> reach = read_book_reach(program.ctx());
+            if (!reach) {
+                std::fprintf(stderr, "cannot read the book\n");
+                return;
+            }
+            const batch_counts counts = window->modify_ticked_rows(*reach);
             run.rows = counts.count;
             run.successes = counts.successes;
         });

@@ -47,7 +47,12 @@ public:
     qint64 milliseconds() const override { return m_started.elapsed(); }
     QStringList running_executables() const override { return {own_executable_path()}; }
     QString own_executable_path() const override;
+    // A benchmark starts no other program.
+    QString find_program(const QString&) const override { return {}; }
     bool start_detached(const QString&, const QStringList&) override { return false; }
+    bool start_watched(const QString&, const QStringList&, std::function<void()>) override {
+        return false;
+    }
     bool system_tray_available() const override { return false; }
 
 private:
