@@ -465,8 +465,9 @@ int unpack_archive(const QString& archive_path, const QString& folder, QStringLi
 
 bool may_hold_database(const entry_size& entry, quint64 free_bytes) {
     // Every page of the encrypted database looks random, so it does not compress; and a database
-    // file is always a whole number of pages of at least 512 bytes.
-    return entry.size <= free_bytes && entry.size % 512 == 0 &&
+    // file is always a whole number of pages of at least 512 bytes. An empty entry is none: written
+    // out, it would be taken for the working database at every later start, and never open.
+    return entry.size >= 512 && entry.size <= free_bytes && entry.size % 512 == 0 &&
            entry.compressed >= entry.size / 2 + entry.size % 2;
 }
 

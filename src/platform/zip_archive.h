@@ -34,7 +34,8 @@ struct entry_size {
 };
 
 // Whether an entry can be a database of this program that the disk has room for: not larger
-// than the free bytes, a whole number of 512-byte pages, and not compressed to less than half.
+// than the free bytes, a whole number of 512-byte pages (one at least), and not compressed to less
+// than half.
 bool may_hold_database(const entry_size& entry, quint64 free_bytes);
 
 // The two unpacks of one database from an archive. Each writes one entry and nothing else of the

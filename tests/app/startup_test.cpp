@@ -480,6 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr},
         start_archive_case{
             "a_database_of_another_name", {{"Other.mdb", "<database>"}}, nullptr, false, nullptr},
+        // Unpacked, the empty file would fail to connect and win over every later archive.
+        start_archive_case{"an_empty_database", {{"Tolvik.mdb", ""}}, nullptr, false, nullptr},
         start_archive_case{"a_compressed_size_half_of_what_it_is",
                            {{"Tolvik.mdb", "<database>"}},
                            nullptr,

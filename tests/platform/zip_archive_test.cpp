@@ -714,7 +714,10 @@ TEST(may_hold_database, only_whole_pages_that_fit_on_the_disk_and_do_not_compres
     };
     const std::vector<size_case> cases{
         {{4096, 4096}, 4096, true},
-        {{0, 0}, 0, true},
+        {{512, 512}, 512, true},
+        // An empty entry is no database, however much room there is.
+        {{0, 0}, 0, false},
+        {{0, 0}, 1u << 20, false},
         {{4096, 2048}, 1u << 20, true},
         {{4096, 2047}, 1u << 20, false},
         {{4096, 4096}, 4095, false},
