@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 namespace fenvara {
@@ -17,15 +16,6 @@ int pack_file(const QString& file_path, const QString& archive_path);
 // entry_name. The descriptor stays open: its owner may hold locks on the file, and closing any
 // descriptor of a file drops every lock that this process holds on it.
 int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path);
-
-// Unpacks every entry of an archive into a folder, creating the folder when it is missing. Nothing
-// is written when the archive fails libzip's consistency check, when an entry's name would land
-// outside the folder (absolute, or with a ".." step), or when a compressed entry does not inflate
-// to the size and checksum its archive claims; files appear only once every entry has been read
-// in full. 1 on success, 0 otherwise. written, when given, receives the full path of every file
-// the unpack wrote, in the archive's order (left empty on failure).
-int unpack_archive(const QString& archive_path, const QString& folder,
-                   QStringList* written = nullptr);
 
 // The sizes an archive gives for one entry.
 struct entry_size {

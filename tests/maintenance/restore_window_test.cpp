@@ -266,9 +266,8 @@ TEST_F(restore, unpacks_only_the_database_and_leaves_nothing_of_it_when_the_wind
     add_entry("2026-01-01", 10, {});
     back_up();
     QTemporaryDir unpacked;
-    QStringList written;
-    ASSERT_EQ(unpack_archive(program.path(archive_name), unpacked.path(), &written), 1);
-    const QByteArray backup = file_bytes(written.value(0));
+    const QByteArray backup =
+        file_bytes(write_database_of(program.path(archive_name), unpacked.path()));
     const QString plain = unpacked.filePath(QStringLiteral("plain.mdb"));
     ASSERT_TRUE(connection::create_empty(plain, QStringLiteral("other")));
     const QString crowded = program.path(QStringLiteral("Beifei/crowded.fv"));
@@ -400,11 +399,9 @@ TEST_F(restore, ending_the_program_from_the_tray_stops_the_run_after_the_current
     const QString working = program.path(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
     EXPECT_FALSE(QFile::exists(working));
     QTemporaryDir unpacked;
-    QStringList written;
-    ASSERT_EQ(
-        unpack_archive(program.path(QStringLiteral("Data/Tolvik.fv")), unpacked.path(), &written),
-        1);
-    EXPECT_EQ(query_file(written.value(0), "select count(*) from [收支表]"),
+    EXPECT_EQ(query_file(write_database_of(program.path(QStringLiteral("Data/Tolvik.fv")),
+                                           unpacked.path()),
+                         "select count(*) from [收支表]"),
               (std::vector<QStringList>{{"0"}}));
 }
 
@@ -459,9 +456,8 @@ TEST_F(restore, ending_the_program_from_the_tray_midway_keeps_the_table_as_it_wa
     // went back to how it was.
     for (const QString& archive : {QStringLiteral("Data/Tolvik.fv"), archive_name}) {
         QTemporaryDir unpacked;
-        QStringList written;
-        ASSERT_EQ(unpack_archive(program.path(archive), unpacked.path(), &written), 1);
-        EXPECT_EQ(query_file(written.value(0), "select [说明] from [收支表]"),
+        EXPECT_EQ(query_file(write_database_of(program.path(archive), unpacked.path()),
+                             "select [说明] from [收支表]"),
                   (std::vector<QStringList>{{"after the backup"}}))
             << archive.toStdString();
     }
