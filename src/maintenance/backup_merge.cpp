@@ -190,16 +190,20 @@ field_positions positions_of(const row_cursor& rows, const kind_rules& rules) {
 // only counted, as they stand.
 enum class row_check { as_typed, none };
 
-// A text field, cleaned. Checked, nothing when it holds bytes rather than a text (no box types
-// those, and decoding them would change them unseen) or, for a date, no day in the form
-// YYYY-MM-DD.
+// A text field, cleaned. Checked, nothing when it holds bytes rather than a text, stored as a blob
+// or as a text that is no valid UTF-8 (no box types those, and decoding them would change them
+// unseen), or, for a date, no day in the form YYYY-MM-DD.
 std::optional<QString> read_text_field(const row_cursor& rows, int position,
                                        const text_field& field, row_check check) {
-    if (check == row_check::as_typed && rows.type_of(position) == stored_type::blob) {
+    if (check == row_check::none) {
+        return cleaned(rows.read_text(position), field.clean);
+    }
+    const std::optional<QString> stored = rows.read_stored_text(position);
+    if (!stored) {
         return std::nullopt;
     }
-    QString text = cleaned(rows.read_text(position), field.clean);
-    if (check == row_check::as_typed && field.date && !is_date_ymd(text)) {
+    QString text = cleaned(*stored, field.clean);
+    if (field.date && !is_date_ymd(text)) {
         return std::nullopt;
     }
     return text;
