@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -97,8 +98,13 @@ void restore_window::load_backup_table_list() {
     // Only the database is unpacked, under a name of the program's own that the next start can
     // tell from a person's files, and only the one this unpack wrote is opened, never a file an
     // earlier restore left; without it the path is the folder itself, and the open fails.
+    // A restore folder that is a link, or that leads out of the backup folder, is never written
+    // through: the whole backup would land among the person's files, where no start clears it.
     const QString folder = resolve_path(m_ctx.run_folder, program_files::restore_folder);
-    m_backup_copy = unpack_backup_database(m_archive, folder);
+    if (!QFileInfo(folder).isSymLink() &&
+        leads_inside(folder, resolve_path(m_ctx.run_folder, program_files::backup_folder))) {
+        m_backup_copy = unpack_backup_database(m_archive, folder);
+    }
     const QString open_path = m_backup_copy.isEmpty() ? folder + u'/' : m_backup_copy;
     if (!m_ctx.数据库连接2.open(open_path, m_ctx.config.database_password)) {
         m_ctx.ui.message_box(QStringLiteral("连接数据库失败"));

@@ -308,6 +308,43 @@ TEST_F(restore, unpacks_only_the_database_and_leaves_nothing_of_it_when_the_wind
     }
 }
 
+// A restore folder that is a link, into a folder of the person's or even into the backup folder,
+// is never written through: the whole database of the backup would land there, where no start
+// clears it away. The window cannot open the backup.
+TEST_F(restore, a_restore_folder_that_is_a_link_is_not_written_through) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    QTemporaryDir theirs;
+    const QString mine = program.path(QStringLiteral("Beifei/mine"));
+    const QString folder = program.path(QStringLiteral("Beifei/fv-USE"));
+    for (const QString& target : {theirs.path(), mine}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QDir().mkpath(target));
+        QFile thesis(QDir(target).filePath(QStringLiteral("thesis.mdb")));
+        ASSERT_TRUE(thesis.open(QIODevice::WriteOnly));
+        thesis.close();
+        ASSERT_TRUE(QFile::link(target, folder));
+        program.ui.expect_message(QStringLiteral("连接数据库失败"));
+        run_restore(program.path(archive_name), [](restore_window& window) {
+            EXPECT_EQ(window.选择列表框1->count(), 0);
+            EXPECT_EQ(window.backup_copy_path(), QString());
+            click(window.按钮_返回);
+        });
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_TRUE(QFileInfo(folder).isSymLink());
+        EXPECT_THAT(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                    ::testing::ElementsAre("thesis.mdb"));
+        ASSERT_TRUE(QFile::remove(folder));
+    }
+    // A folder of its own again: the restore opens the backup.
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        EXPECT_GT(window.选择列表框1->count(), 0);
+        click(window.按钮_返回);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+}
+
 // Without a mouse: Tab reaches both labels that act, Space and Enter press them.
 TEST_F(restore, the_labels_are_reached_with_tab_and_pressed_with_space_or_enter) {
     start(table_mode::shared);
