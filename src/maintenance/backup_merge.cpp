@@ -559,6 +559,12 @@ bool write_missing_rows(app_context& ctx, const merge_display& display, const ki
 
 } // namespace
 
+QString merge_target_table(table_mode mode, const QString& restore_user, backup_table_kind kind) {
+    return mode == table_mode::per_user && kind != backup_table_kind::users
+               ? restore_user + plain_table_name(kind)
+               : plain_table_name(kind);
+}
+
 merge_result merge_backup_table(app_context& ctx, const merge_display& display,
                                 const QString& restore_user, const QString& backup_table,
                                 backup_table_kind kind) {
@@ -574,9 +580,7 @@ merge_result merge_backup_table(app_context& ctx, const merge_display& display,
     }
     const QString source_table =
         kind == backup_table_kind::users ? plain_table_name(kind) : backup_table;
-    const QString target_table = per_user && kind != backup_table_kind::users
-                                     ? restore_user + plain_table_name(kind)
-                                     : plain_table_name(kind);
+    const QString target_table = merge_target_table(ctx.login.tables_mode, restore_user, kind);
     const bool filtered = per_user && rules.filtered_by_operator;
 
     record_set& source_count = ctx.记录集2;

@@ -672,6 +672,28 @@ TEST_F(restore, a_table_of_a_user_without_an_account_is_named) {
     EXPECT_TRUE(table_rows(program, QStringLiteral("bob收支表")).empty());
 }
 
+// In per-user table mode a plain table is merged once for each user, each pass on its own: when
+// bob's pass fails after ann's has committed, the message names bob's table, which is unchanged,
+// and not the backup table, of which ann's rows came back.
+TEST_F(restore, a_failed_pass_of_one_user_names_that_users_table) {
+    start(table_mode::per_user);
+    const QString archive = make_backup(
+        program, QStringLiteral("passes"), {QStringLiteral("收支表")},
+        {backup_ledger_row.arg(QStringLiteral("收支表")),
+         QStringLiteral("insert into [收支表] ([日期],[消费方式],[说明],[收入],[支出],[操作员]) "
+                        "values ('2026-5-1','现金消费','no day',5,0,'bob')")});
+
+    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：bob收支表"));
+    run_restore(archive, [](restore_window& window) {
+        window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
+            Qt::Checked);
+        click(window.透明标签_点我恢复);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(notes(), (std::vector<QStringList>{{"2026-05-01", "from the backup"}}));
+    EXPECT_TRUE(table_rows(program, QStringLiteral("bob收支表")).empty());
+}
+
 // The disk fills in the middle of the table: the table is left as it was and named.
 TEST_F(restore, a_table_the_working_database_has_no_room_for_is_left_as_it_was_and_named) {
     start(table_mode::shared);
