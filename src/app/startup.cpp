@@ -54,17 +54,9 @@ bool bring_working_database_into_place(app_context& ctx) {
 // its nearest folder that exists) lies inside it once every symbolic link is followed, and the
 // working database is no link that the database would write through.
 bool working_database_stays_inside_run_folder(const app_context& ctx) {
-    if (QFileInfo(resolve_path(ctx.run_folder, program_files::working_database)).isSymLink()) {
-        return false;
-    }
-    const QString run_folder = QFileInfo(ctx.run_folder).canonicalFilePath();
-    QFileInfo folder(resolve_path(ctx.run_folder, program_files::working_folder));
-    while (!folder.exists() && !folder.isRoot()) {
-        folder = QFileInfo(folder.absolutePath());
-    }
-    const QString real = folder.canonicalFilePath();
-    return !run_folder.isEmpty() &&
-           (real == run_folder || real.startsWith(run_folder + QLatin1Char('/')));
+    return !QFileInfo(resolve_path(ctx.run_folder, program_files::working_database)).isSymLink() &&
+           leads_inside(resolve_path(ctx.run_folder, program_files::working_folder),
+                        ctx.run_folder);
 }
 
 // A restore unpacks the database of a backup into the restore folder under a part-file name and

@@ -190,16 +190,20 @@ field_positions positions_of(const row_cursor& rows, const kind_rules& rules) {
 // only counted, as they stand.
 enum class row_check { as_typed, none };
 
-// A text field, cleaned. Checked, nothing when it holds bytes rather than a text (no box types
-// those, and decoding them would change them unseen) or, for a date, no day in the form
-// YYYY-MM-DD.
+// A text field, cleaned. Checked, nothing when it holds bytes rather than a text, stored as a blob
+// or as a text that is no valid UTF-8 (no box types those, and decoding them would change them
+// unseen), or, for a date, no day in the form YYYY-MM-DD.
 std::optional<QString> read_text_field(const row_cursor& rows, int position,
                                        const text_field& field, row_check check) {
-    if (check == row_check::as_typed && rows.type_of(position) == stored_type::blob) {
+    if (check == row_check::none) {
+        return cleaned(rows.read_text(position), field.clean);
+    }
+    const std::optional<QString> stored = rows.read_stored_text(position);
+    if (!stored) {
         return std::nullopt;
     }
-    QString text = cleaned(rows.read_text(position), field.clean);
-    if (check == row_check::as_typed && field.date && !is_date_ymd(text)) {
+    QString text = cleaned(*stored, field.clean);
+    if (field.date && !is_date_ymd(text)) {
         return std::nullopt;
     }
     return text;
@@ -555,6 +559,12 @@ bool write_missing_rows(app_context& ctx, const merge_display& display, const ki
 
 } // namespace
 
+QString merge_target_table(table_mode mode, const QString& restore_user, backup_table_kind kind) {
+    return mode == table_mode::per_user && kind != backup_table_kind::users
+               ? restore_user + plain_table_name(kind)
+               : plain_table_name(kind);
+}
+
 merge_result merge_backup_table(app_context& ctx, const merge_display& display,
                                 const QString& restore_user, const QString& backup_table,
                                 backup_table_kind kind) {
@@ -570,9 +580,7 @@ merge_result merge_backup_table(app_context& ctx, const merge_display& display,
     }
     const QString source_table =
         kind == backup_table_kind::users ? plain_table_name(kind) : backup_table;
-    const QString target_table = per_user && kind != backup_table_kind::users
-                                     ? restore_user + plain_table_name(kind)
-                                     : plain_table_name(kind);
+    const QString target_table = merge_target_table(ctx.login.tables_mode, restore_user, kind);
     const bool filtered = per_user && rules.filtered_by_operator;
 
     record_set& source_count = ctx.记录集2;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maintenance/backup_table_kinds.h"
+#include "platform/settings.h"
 
 #include <QString>
 
@@ -24,6 +25,10 @@ enum class merge_result {
     // Per-user table mode: the table of another user, merged in that user's pass only.
     another_users_table,
 };
+
+// The table of the working database that a backup table of the kind merges into: in per-user
+// table mode the restore user's own table of the kind, but one user table for all.
+QString merge_target_table(table_mode mode, const QString& restore_user, backup_table_kind kind);
 
 // Brings the rows of one backup table that the working database lacks into the target table of
 // the kind (under the table mode and, in per-user table mode, of the restore user). Rows are

@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,16 +35,37 @@ const QString table_query = QStringLiteral("SELECT name FROM MSysObjects WHERE t
 struct merge_tally {
     bool ticked = false;
     bool merged = false;
-    bool failed = false;
+    // The tables of the working database that a failed pass left as they were, less those that
+    // another pass of the same table merged into (the one user table of every pass).
+    QStringList failed_targets;
+    QStringList merged_targets;
 
-    void add(merge_result result) {
+    void add(merge_result result, const QString& target) {
         ticked = true;
-        merged = merged || result == merge_result::restored;
-        failed = failed || result == merge_result::not_restored;
+        if (result == merge_result::restored) {
+            merged = true;
+            merged_targets << target;
+            failed_targets.removeAll(target);
+        } else if (result == merge_result::not_restored &&
+                   !merged_targets.contains(target, Qt::CaseInsensitive) &&
+                   !failed_targets.contains(target, Qt::CaseInsensitive)) {
+            failed_targets << target;
+        }
     }
-    bool not_restored() const { return failed || (ticked && !merged); }
+    // What the failure message names for the table: nothing when every pass restored it; in
+    // shared table mode the table itself, as its one pass failed it whole; in per-user table mode
+    // each table of a user that a failed pass left unchanged, for the other users' passes may
+    // have committed their rows; the table itself when no pass met it.
+    QStringList not_restored(table_mode mode) const {
+        if (!ticked || (merged && failed_targets.isEmpty())) {
+            return {};
+        }
+        if (mode == table_mode::per_user && !failed_targets.isEmpty()) {
+            return failed_targets;
+        }
+        return {QString()};
+    }
 };
-
 } // namespace
 
 restore_window::restore_window(app_context& ctx, QString archive)
@@ -97,8 +119,13 @@ void restore_window::load_backup_table_list() {
     // Only the database is unpacked, under a name of the program's own that the next start can
     // tell from a person's files, and only the one this unpack wrote is opened, never a file an
     // earlier restore left; without it the path is the folder itself, and the open fails.
+    // A restore folder that is a link, or that leads out of the backup folder, is never written
+    // through: the whole backup would land among the person's files, where no start clears it.
     const QString folder = resolve_path(m_ctx.run_folder, program_files::restore_folder);
-    m_backup_copy = unpack_backup_database(m_archive, folder);
+    if (!QFileInfo(folder).isSymLink() &&
+        leads_inside(folder, resolve_path(m_ctx.run_folder, program_files::backup_folder))) {
+        m_backup_copy = unpack_backup_database(m_archive, folder);
+    }
     const QString open_path = m_backup_copy.isEmpty() ? folder + u'/' : m_backup_copy;
     if (!m_ctx.数据库连接2.open(open_path, m_ctx.config.database_password)) {
         m_ctx.ui.message_box(QStringLiteral("连接数据库失败"));
@@ -180,7 +207,8 @@ void restore_window::restore_selected_tables() {
             QCoreApplication::processEvents();
             if (kind && !m_ctx.ui.program_ended()) {
                 tally[static_cast<std::size_t>(i)].add(
-                    merge_backup_table(m_ctx, display, restore_user, backup_table, *kind));
+                    merge_backup_table(m_ctx, display, restore_user, backup_table, *kind),
+                    merge_target_table(m_ctx.login.tables_mode, restore_user, *kind));
             }
         }
         users.move_next();
@@ -204,8 +232,11 @@ void restore_window::restore_selected_tables() {
         if (item->checkState() == Qt::Checked && classify_backup_table(item->text())) {
             table.ticked = true;
         }
-        if (table.not_restored()) {
-            failed_tables << item->text();
+        for (const QString& name : table.not_restored(m_ctx.login.tables_mode)) {
+            const QString shown = name.isEmpty() ? item->text() : name;
+            if (!failed_tables.contains(shown, Qt::CaseInsensitive)) {
+                failed_tables << shown;
+            }
         }
     }
     if (!failed_tables.isEmpty()) {

@@ -50,4 +50,15 @@ std::optional<QString> find_folder(const QString& run_folder, const QString& rel
     return std::nullopt;
 }
 
+bool leads_inside(const QString& folder, const QString& root) {
+    const QString real_root = QFileInfo(root).canonicalFilePath();
+    QFileInfo place(folder);
+    while (!place.exists() && !place.isRoot()) {
+        place = QFileInfo(place.absolutePath());
+    }
+    const QString real = place.canonicalFilePath();
+    return !real_root.isEmpty() &&
+           (real == real_root || real.startsWith(real_root + QLatin1Char('/')));
+}
+
 } // namespace fenvara

@@ -16,4 +16,9 @@ std::optional<QString> find_file(const QString& run_folder, const QString& relat
 // The full path of an existing folder, found ignoring letter case; nothing when there is none.
 std::optional<QString> find_folder(const QString& run_folder, const QString& relative);
 
+// Whether what is written into folder stays inside root (root itself included) once every symbolic
+// link on the way is followed: the folder itself, or, while it does not exist, the nearest folder
+// above it that does. False when root does not exist.
+bool leads_inside(const QString& folder, const QString& root);
+
 } // namespace fenvara

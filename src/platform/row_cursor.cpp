@@ -2,6 +2,7 @@
 
 #include "sql_dialect.h"
 
+#include <QByteArrayView>
 #include <sqlcipher/sqlite3.h>
 
 namespace fenvara {
@@ -64,6 +65,25 @@ QString row_cursor::read_text(int field) const {
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), field));
     return QString::fromUtf8(text, sqlite3_column_bytes(m_statement.get(), field));
+}
+
+std::optional<QString> row_cursor::read_stored_text(int field) const {
+    switch (type_of(field)) {
+    case stored_type::none:
+        return QString();
+    case stored_type::blob:
+        return std::nullopt;
+    case stored_type::integer:
+    case stored_type::real:
+    case stored_type::text:
+        break;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), field));
+    const QByteArrayView bytes(text, sqlite3_column_bytes(m_statement.get(), field));
+    if (!bytes.isValidUtf8()) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(bytes);
 }
 
 double row_cursor::read_double(int field) const {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace fenvara {
 
@@ -28,6 +29,9 @@ public:
     int field_index(const QString& name) const { return m_fields.indexOf(name); }
     stored_type type_of(int field) const;
     QString read_text(int field) const;
+    // The text of a field exactly as stored; nothing for bytes stored as a blob, or for a text
+    // whose bytes are no valid UTF-8, which read_text would decode into other characters.
+    std::optional<QString> read_stored_text(int field) const;
     // The stored value in full: an amount written as the exact double of its cents reads back as
     // exactly that double.
     double read_double(int field) const;

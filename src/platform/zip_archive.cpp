@@ -401,72 +401,11 @@ int pack_open_file(int source_fd, const QString& entry_name, const QString& arch
     return 1;
 }
 
-int unpack_archive(const QString& archive_path, const QString& folder, QStringList* written) {
-    if (written != nullptr) {
-        written->clear();
-    }
-    const archive_handle zip = open_checked(archive_path);
-    if (!zip) {
-        return 0;
-    }
-    const std::optional<std::vector<QString>> names = confined_entry_names(zip.get());
-    if (!names) {
-        return 0;
-    }
-    // Every file entry's claim is read, and every compressed one inflated once, before anything
-    // is written.
-    std::vector<entry_claim> claims;
-    for (std::size_t i = 0; i < names->size(); ++i) {
-        if (is_folder_name((*names)[i])) {
-            claims.push_back({});
-            continue;
-        }
-        const std::optional<entry_claim> claim = claim_of(zip.get(), i);
-        if (!claim || !inflates_as_claimed(zip.get(), i, *claim)) {
-            return 0;
-        }
-        claims.push_back(*claim);
-    }
-    const QDir root(folder);
-    if (!root.mkpath(QStringLiteral("."))) {
-        return 0;
-    }
-    std::vector<extracted_entry> extracted;
-    for (std::size_t i = 0; i < names->size(); ++i) {
-        const QString& name = (*names)[i];
-        if (is_folder_name(name)) {
-            if (!root.mkpath(name)) {
-                return 0;
-            }
-            continue;
-        }
-        const QString target = root.absoluteFilePath(name);
-        if (!root.mkpath(QFileInfo(target).absolutePath())) {
-            return 0;
-        }
-        std::optional<extracted_entry> entry = extract_entry(zip.get(), i, claims[i], target);
-        if (!entry) {
-            return 0;
-        }
-        extracted.push_back(std::move(*entry));
-    }
-    for (extracted_entry& entry : extracted) {
-        if (!put_in_place(entry)) {
-            return 0;
-        }
-    }
-    if (written != nullptr) {
-        for (const extracted_entry& entry : extracted) {
-            written->append(entry.target);
-        }
-    }
-    return 1;
-}
-
 bool may_hold_database(const entry_size& entry, quint64 free_bytes) {
     // Every page of the encrypted database looks random, so it does not compress; and a database
-    // file is always a whole number of pages of at least 512 bytes.
-    return entry.size <= free_bytes && entry.size % 512 == 0 &&
+    // file is always a whole number of pages of at least 512 bytes. An empty entry is none: written
+    // out, it would be taken for the working database at every later start, and never open.
+    return entry.size >= 512 && entry.size <= free_bytes && entry.size % 512 == 0 &&
            entry.compressed >= entry.size / 2 + entry.size % 2;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 namespace fenvara {
@@ -18,15 +17,6 @@ int pack_file(const QString& file_path, const QString& archive_path);
 // descriptor of a file drops every lock that this process holds on it.
 int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path);
 
-// Unpacks every entry of an archive into a folder, creating the folder when it is missing. Nothing
-// is written when the archive fails libzip's consistency check, when an entry's name would land
-// outside the folder (absolute, or with a ".." step), or when a compressed entry does not inflate
-// to the size and checksum its archive claims; files appear only once every entry has been read
-// in full. 1 on success, 0 otherwise. written, when given, receives the full path of every file
-// the unpack wrote, in the archive's order (left empty on failure).
-int unpack_archive(const QString& archive_path, const QString& folder,
-                   QStringList* written = nullptr);
-
 // The sizes an archive gives for one entry.
 struct entry_size {
     quint64 size;
@@ -34,7 +24,8 @@ struct entry_size {
 };
 
 // Whether an entry can be a database of this program that the disk has room for: not larger
-// than the free bytes, a whole number of 512-byte pages, and not compressed to less than half.
+// than the free bytes, a whole number of 512-byte pages (one at least), and not compressed to less
+// than half.
 bool may_hold_database(const entry_size& entry, quint64 free_bytes);
 
 // The two unpacks of one database from an archive. Each writes one entry and nothing else of the

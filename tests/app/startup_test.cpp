@@ -72,9 +72,8 @@ TEST(start_up, a_working_database_alone_is_used_and_packed_into_a_new_archive_at
 
 TEST(start_up, a_working_database_stored_in_capitals_is_opened_under_its_stored_name) {
     test_program program;
-    ASSERT_EQ(unpack_archive(program.path(QStringLiteral("Data/Tolvik.fv")),
-                             program.path(QStringLiteral("Data/FV-tlk"))),
-              1);
+    write_database_of(program.path(QStringLiteral("Data/Tolvik.fv")),
+                      program.path(QStringLiteral("Data/FV-tlk")));
     ASSERT_TRUE(QDir().rename(program.path(QStringLiteral("Data/FV-tlk")),
                               program.path(QStringLiteral("Data/fv-TLK"))));
     ASSERT_TRUE(QFile::rename(program.path(QStringLiteral("Data/fv-TLK/Tolvik.mdb")),
@@ -156,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Even a link that stays inside the run folder: the database would be written through it.
         fatal_start{"a_working_database_that_is_a_link",
                     [](test_program& p) {
-                        unpack_archive(p.path(QStringLiteral("Data/Tolvik.fv")),
-                                       p.path(QStringLiteral("Data/FV-tlk")));
+                        write_database_of(p.path(QStringLiteral("Data/Tolvik.fv")),
+                                          p.path(QStringLiteral("Data/FV-tlk")));
                         QFile::rename(p.path(working_path), p.path(QStringLiteral("book.mdb")));
                         QFile::link(p.path(QStringLiteral("book.mdb")), p.path(working_path));
                     },
@@ -230,18 +229,18 @@ TEST(start_up, cancelling_the_first_login_packs_the_database_and_ends) {
     EXPECT_EQ(program.ui.exit_code(), 0);
     EXPECT_FALSE(QFile::exists(program.path(working_path)));
     // The archive now holds the user table that this start created.
-    QDir unpacked(program.path(QStringLiteral("check")));
-    ASSERT_EQ(unpack_archive(program.path(QStringLiteral("Data/Tolvik.fv")), unpacked.path()), 1);
-    EXPECT_EQ(query_file(unpacked.filePath(QStringLiteral("Tolvik.mdb")),
+    EXPECT_EQ(query_file(write_database_of(program.path(QStringLiteral("Data/Tolvik.fv")),
+                                           program.path(QStringLiteral("check"))),
                          QStringLiteral("select [用户名] from [用户表]")),
               std::vector<QStringList>{QStringList{admin}});
 }
 
-// The users of the database that an archive holds, unpacked into a folder of its own.
+// The users of the database that an archive holds under the entry name, written into a folder of
+// its own.
 std::vector<QStringList> users_in_archive(const QString& archive, const QString& entry) {
     QTemporaryDir unpacked;
-    EXPECT_EQ(unpack_archive(archive, unpacked.path()), 1);
-    return query_file(QDir(unpacked.path()).filePath(entry),
+    EXPECT_EQ(database_entry_name(archive), entry);
+    return query_file(write_database_of(archive, unpacked.path()),
                       QStringLiteral("select [用户名] from [用户表] order by [编号]"));
 }
 
@@ -411,13 +410,11 @@ TEST_P(start_archive, writes_only_the_database_or_is_refused_and_leaves_nothing)
     test_program program;
     const QString archive = program.path(QStringLiteral("Data/Tolvik.fv"));
     const QByteArray good_archive = file_bytes(archive);
-    QTemporaryDir unpacked;
-    QStringList written;
-    ASSERT_EQ(unpack_archive(archive, unpacked.path(), &written), 1);
+    const QByteArray database = entry_bytes(archive, database_entry_name(archive));
     archive_entries entries = c.entries;
     for (auto& [name, bytes] : entries) {
         if (bytes == "<database>") {
-            bytes = file_bytes(written.value(0));
+            bytes = database;
         }
     }
     write_archive(archive, entries, c.halve_compressed_size ? ZIP_CM_DEFLATE : ZIP_CM_STORE);
@@ -480,6 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr},
         start_archive_case{
             "a_database_of_another_name", {{"Other.mdb", "<database>"}}, nullptr, false, nullptr},
+        // Unpacked, the empty file would fail to connect and win over every later archive.
+        start_archive_case{"an_empty_database", {{"Tolvik.mdb", ""}}, nullptr, false, nullptr},
         start_archive_case{"a_compressed_size_half_of_what_it_is",
                            {{"Tolvik.mdb", "<database>"}},
                            nullptr,
@@ -523,8 +522,7 @@ TEST(start_up, a_working_folder_that_leads_outside_the_run_folder_is_refused) {
         QTemporaryDir outside;
         test_program program;
         if (with_database) {
-            ASSERT_EQ(
-                unpack_archive(program.path(QStringLiteral("Data/Tolvik.fv")), outside.path()), 1);
+            write_database_of(program.path(QStringLiteral("Data/Tolvik.fv")), outside.path());
         }
         const QStringList outside_before =
             QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden);

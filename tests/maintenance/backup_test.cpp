@@ -2,7 +2,7 @@
 #include "core/ledger_view.h"
 #include "maintenance/backup.h"
 #include "maintenance_fixture.h"
-#include "platform/zip_archive.h"
+#include "support/archives.h"
 #include "support/file_size_limit.h"
 
 #include <QAction>
@@ -47,12 +47,8 @@ protected:
         return QDir(program.path(QStringLiteral("Beifei")))
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
-    // The archive unpacked into a folder of its own; the database file it held.
-    QString unpack(const QString& folder) {
-        QStringList written;
-        EXPECT_EQ(unpack_archive(archive(), folder, &written), 1);
-        return written.value(0);
-    }
+    // The database file that the archive holds, written into a folder of its own.
+    QString unpack(const QString& folder) { return write_database_of(archive(), folder); }
 
     test_program program;
     QTemporaryDir scratch;

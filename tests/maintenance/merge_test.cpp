@@ -553,6 +553,13 @@ std::vector<damaged_case> damaged_cases() {
         // Bytes where a text belongs: decoded they could change unseen.
         ledger_case("a_note_stored_as_bytes",
                     ledger_values(day, QStringLiteral("X'E58D88FF'"), "1")),
+        ledger_case("a_note_of_bytes_that_are_no_utf8_text",
+                    ledger_values(day, QStringLiteral("CAST(X'E58D88FF' AS TEXT)"), "1")),
+        {"a_password_of_bytes_that_are_no_utf8_text",
+         table_mode::shared,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT,[密码] TEXT"),
+         {QStringLiteral("'dan','x'"), QStringLiteral("'eve',CAST(X'C0AF' AS TEXT)")}},
         {"a_bank_movement_with_a_bad_date",
          table_mode::shared,
          QStringLiteral("银行表"),

@@ -266,9 +266,8 @@ TEST_F(restore, unpacks_only_the_database_and_leaves_nothing_of_it_when_the_wind
     add_entry("2026-01-01", 10, {});
     back_up();
     QTemporaryDir unpacked;
-    QStringList written;
-    ASSERT_EQ(unpack_archive(program.path(archive_name), unpacked.path(), &written), 1);
-    const QByteArray backup = file_bytes(written.value(0));
+    const QByteArray backup =
+        file_bytes(write_database_of(program.path(archive_name), unpacked.path()));
     const QString plain = unpacked.filePath(QStringLiteral("plain.mdb"));
     ASSERT_TRUE(connection::create_empty(plain, QStringLiteral("other")));
     const QString crowded = program.path(QStringLiteral("Beifei/crowded.fv"));
@@ -307,6 +306,43 @@ TEST_F(restore, unpacks_only_the_database_and_leaves_nothing_of_it_when_the_wind
             EXPECT_THAT(folder_files(), ::testing::ElementsAre("mine.txt"));
         }
     }
+}
+
+// A restore folder that is a link, into a folder of the person's or even into the backup folder,
+// is never written through: the whole database of the backup would land there, where no start
+// clears it away. The window cannot open the backup.
+TEST_F(restore, a_restore_folder_that_is_a_link_is_not_written_through) {
+    start(table_mode::shared);
+    add_entry("2026-01-01", 10, {});
+    back_up();
+    QTemporaryDir theirs;
+    const QString mine = program.path(QStringLiteral("Beifei/mine"));
+    const QString folder = program.path(QStringLiteral("Beifei/fv-USE"));
+    for (const QString& target : {theirs.path(), mine}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QDir().mkpath(target));
+        QFile thesis(QDir(target).filePath(QStringLiteral("thesis.mdb")));
+        ASSERT_TRUE(thesis.open(QIODevice::WriteOnly));
+        thesis.close();
+        ASSERT_TRUE(QFile::link(target, folder));
+        program.ui.expect_message(QStringLiteral("连接数据库失败"));
+        run_restore(program.path(archive_name), [](restore_window& window) {
+            EXPECT_EQ(window.选择列表框1->count(), 0);
+            EXPECT_EQ(window.backup_copy_path(), QString());
+            click(window.按钮_返回);
+        });
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_TRUE(QFileInfo(folder).isSymLink());
+        EXPECT_THAT(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                    ::testing::ElementsAre("thesis.mdb"));
+        ASSERT_TRUE(QFile::remove(folder));
+    }
+    // A folder of its own again: the restore opens the backup.
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        EXPECT_GT(window.选择列表框1->count(), 0);
+        click(window.按钮_返回);
+    });
+    EXPECT_TRUE(program.ui.all_used());
 }
 
 // Without a mouse: Tab reaches both labels that act, Space and Enter press them.
@@ -400,11 +436,9 @@ TEST_F(restore, ending_the_program_from_the_tray_stops_the_run_after_the_current
     const QString working = program.path(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
     EXPECT_FALSE(QFile::exists(working));
     QTemporaryDir unpacked;
-    QStringList written;
-    ASSERT_EQ(
-        unpack_archive(program.path(QStringLiteral("Data/Tolvik.fv")), unpacked.path(), &written),
-        1);
-    EXPECT_EQ(query_file(written.value(0), "select count(*) from [收支表]"),
+    EXPECT_EQ(query_file(write_database_of(program.path(QStringLiteral("Data/Tolvik.fv")),
+                                           unpacked.path()),
+                         "select count(*) from [收支表]"),
               (std::vector<QStringList>{{"0"}}));
 }
 
@@ -459,9 +493,8 @@ TEST_F(restore, ending_the_program_from_the_tray_midway_keeps_the_table_as_it_wa
     // went back to how it was.
     for (const QString& archive : {QStringLiteral("Data/Tolvik.fv"), archive_name}) {
         QTemporaryDir unpacked;
-        QStringList written;
-        ASSERT_EQ(unpack_archive(program.path(archive), unpacked.path(), &written), 1);
-        EXPECT_EQ(query_file(written.value(0), "select [说明] from [收支表]"),
+        EXPECT_EQ(query_file(write_database_of(program.path(archive), unpacked.path()),
+                             "select [说明] from [收支表]"),
                   (std::vector<QStringList>{{"after the backup"}}))
             << archive.toStdString();
     }
@@ -632,6 +665,28 @@ TEST_F(restore, a_table_of_a_user_without_an_account_is_named) {
     program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：cat收支表"));
     run_restore(archive, [](restore_window& window) {
         click(window.透明标签_点我全选);
+        click(window.透明标签_点我恢复);
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(notes(), (std::vector<QStringList>{{"2026-05-01", "from the backup"}}));
+    EXPECT_TRUE(table_rows(program, QStringLiteral("bob收支表")).empty());
+}
+
+// In per-user table mode a plain table is merged once for each user, each pass on its own: when
+// bob's pass fails after ann's has committed, the message names bob's table, which is unchanged,
+// and not the backup table, of which ann's rows came back.
+TEST_F(restore, a_failed_pass_of_one_user_names_that_users_table) {
+    start(table_mode::per_user);
+    const QString archive = make_backup(
+        program, QStringLiteral("passes"), {QStringLiteral("收支表")},
+        {backup_ledger_row.arg(QStringLiteral("收支表")),
+         QStringLiteral("insert into [收支表] ([日期],[消费方式],[说明],[收入],[支出],[操作员]) "
+                        "values ('2026-5-1','现金消费','no day',5,0,'bob')")});
+
+    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：bob收支表"));
+    run_restore(archive, [](restore_window& window) {
+        window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
+            Qt::Checked);
         click(window.透明标签_点我恢复);
     });
     EXPECT_TRUE(program.ui.all_used());

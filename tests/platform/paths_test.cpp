@@ -97,5 +97,40 @@ TEST_F(run_folder, an_exact_spelling_wins_over_another_case) {
     }
 }
 
+// What is written into a folder lands where its links lead: inside the root or not.
+TEST_F(run_folder, leads_inside_follows_every_link_to_where_a_write_would_land) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Beifei/mine")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Beifei2")));
+    const std::pair<const char*, QString> links[] = {
+        {"Beifei/out", outside.path()},
+        {"Beifei/in", folder.filePath(QStringLiteral("Beifei/mine"))},
+        {"Beifei/up", folder.path()},
+        {"Linked", folder.filePath(QStringLiteral("Beifei"))},
+    };
+    for (const auto& [link, target] : links) {
+        ASSERT_TRUE(QFile::link(target, folder.filePath(QString::fromUtf8(link))));
+    }
+    const QString root = folder.filePath(QStringLiteral("Beifei"));
+    const std::pair<const char*, bool> cases[] = {
+        {"Beifei", true},
+        {"Beifei/mine", true},
+        {"Beifei/fv-USE", true},      // not there yet: its folder above counts
+        {"Beifei/fv-USE/a/b", true},  // nor any step of it
+        {"Beifei/in", true},          // a link that stays inside
+        {"Beifei/out", false},        // a link out of it
+        {"Beifei/out/fv-USE", false}, // below such a link
+        {"Beifei/up", false},         // a link to the folder above
+        {"Beifei2", false},           // a name that only begins like it
+        {"Data", false},
+        {"Linked/mine", true}, // the root reached through another link
+    };
+    for (const auto& [relative, inside] : cases) {
+        EXPECT_EQ(leads_inside(folder.filePath(QString::fromUtf8(relative)), root), inside)
+            << relative;
+    }
+    EXPECT_FALSE(leads_inside(root, folder.filePath(QStringLiteral("Missing"))));
+}
+
 } // namespace
 } // namespace fenvara::testing

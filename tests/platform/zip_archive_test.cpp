@@ -71,6 +71,10 @@ QStringList everything_under(const QString& folder) {
     return found;
 }
 
+// Bytes that can be a database: whole pages that do not compress.
+const QByteArray pages = scrambled_bytes(4096);
+const QByteArray other_pages = scrambled_bytes(8192).right(2048);
+
 class zip_archive : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
@@ -85,6 +89,8 @@ struct packed_file {
     const char* name;
     QString file_name;
     QByteArray bytes;
+    // Whether the bytes can be a database, which alone an unpack writes.
+    bool unpacked;
 };
 
 void PrintTo(const packed_file& c, std::ostream* os) {
@@ -95,26 +101,32 @@ class round_trip : public zip_archive, public ::testing::WithParamInterface<pack
 
 TEST_P(round_trip, gives_back_the_same_bytes_under_the_file_name_in_a_new_folder) {
     const packed_file& packed = GetParam();
+    const QString archive = path(QStringLiteral("Data/Tolvik.fv"));
     write_bytes(path(QStringLiteral("Data/FV-tlk/") + packed.file_name), packed.bytes);
-    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/") + packed.file_name),
-                        path(QStringLiteral("Data/Tolvik.fv"))),
-              1);
-    EXPECT_THAT(entry_names(path(QStringLiteral("Data/Tolvik.fv"))), ElementsAre(packed.file_name));
+    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/") + packed.file_name), archive), 1);
+    EXPECT_THAT(entry_names(archive), ElementsAre(packed.file_name));
+    EXPECT_EQ(entry_bytes(archive, packed.file_name), packed.bytes);
 
-    ASSERT_EQ(
-        unpack_archive(path(QStringLiteral("Data/Tolvik.fv")), path(QStringLiteral("out/a/b"))), 1);
-    EXPECT_EQ(file_bytes(path(QStringLiteral("out/a/b/") + packed.file_name)), packed.bytes);
+    const QString unpacked =
+        unpack_working_database(archive, path(QStringLiteral("out/a/b")), packed.file_name);
+    if (!packed.unpacked) {
+        EXPECT_EQ(unpacked, QString());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
+        return;
+    }
+    EXPECT_EQ(unpacked, path(QStringLiteral("out/a/b/") + packed.file_name));
+    EXPECT_EQ(file_bytes(unpacked), packed.bytes);
     EXPECT_THAT(everything_under(path(QStringLiteral("out"))),
                 ElementsAre("a", "a/b", QStringLiteral("a/b/") + packed.file_name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     cases, round_trip,
-    ::testing::Values(packed_file{"database", QStringLiteral("Tolvik.mdb"),
-                                  scrambled_bytes(300000)},
-                      packed_file{"empty_file", QStringLiteral("Tolvik.mdb"), QByteArray()},
-                      packed_file{"chinese_name_with_space", QStringLiteral("备份 一月.mdb"),
-                                  QByteArray("收支").repeated(1000)}),
+    ::testing::Values(
+        packed_file{"database", QStringLiteral("Tolvik.mdb"), scrambled_bytes(600 * 512), true},
+        // Packed as it is, but no database to unpack.
+        packed_file{"empty_file", QStringLiteral("Tolvik.mdb"), QByteArray(), false},
+        packed_file{"chinese_name_with_space", QStringLiteral("备份 一月.mdb"), pages, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 zip_int32_t entry_method(const QString& path, const char* name) {
@@ -165,23 +177,17 @@ INSTANTIATE_TEST_SUITE_P(sizes, packed_size,
                          ::testing::Values(1, (1 << 20) - 1, 1 << 20, (1 << 20) + 1,
                                            3 * (1 << 20) + 12345));
 
-TEST_F(zip_archive, a_deflated_archive_of_an_earlier_version_still_unpacks) {
-    const QByteArray content = QByteArray("收支表 2011-01-01 ").repeated(4000);
-    write_archive(path(QStringLiteral("Tolvik.fv")), {{"Tolvik.mdb", content}}, ZIP_CM_DEFLATE);
-    ASSERT_EQ(entry_method(path(QStringLiteral("Tolvik.fv")), "Tolvik.mdb"), ZIP_CM_DEFLATE);
-    ASSERT_EQ(unpack_archive(path(QStringLiteral("Tolvik.fv")), path(QStringLiteral("out"))), 1);
-    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), content);
-}
-
 TEST_F(zip_archive, unpack_replaces_an_existing_file_and_leaves_no_temporary_files) {
-    write_bytes(path(QStringLiteral("backup/Tolvik.mdb")), "the backed-up book");
+    write_bytes(path(QStringLiteral("backup/Tolvik.mdb")), pages);
     ASSERT_EQ(
         pack_file(path(QStringLiteral("backup/Tolvik.mdb")), path(QStringLiteral("backup.zip"))),
         1);
-    write_bytes(path(QStringLiteral("out/Tolvik.mdb")), "the current book, longer than the backup");
+    write_bytes(path(QStringLiteral("out/Tolvik.mdb")), other_pages + other_pages + other_pages);
 
-    ASSERT_EQ(unpack_archive(path(QStringLiteral("backup.zip")), path(QStringLiteral("out"))), 1);
-    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "the backed-up book");
+    EXPECT_EQ(unpack_working_database(path(QStringLiteral("backup.zip")),
+                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb")),
+              path(QStringLiteral("out/Tolvik.mdb")));
+    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), pages);
     EXPECT_THAT(everything_under(path(QStringLiteral("out"))), ElementsAre("Tolvik.mdb"));
 }
 
@@ -197,9 +203,8 @@ TEST_F(zip_archive, pack_over_an_existing_archive_replaces_it_and_leaves_no_temp
 
     EXPECT_THAT(everything_under(folder.path()),
                 ElementsAre("Data", "Data/FV-tlk", "Data/FV-tlk/Tolvik.mdb", "Data/Tolvik.fv"));
-    ASSERT_EQ(unpack_archive(path(QStringLiteral("Data/Tolvik.fv")), path(QStringLiteral("out"))),
-              1);
-    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "new book");
+    EXPECT_EQ(entry_bytes(path(QStringLiteral("Data/Tolvik.fv")), QStringLiteral("Tolvik.mdb")),
+              "new book");
 }
 
 // An archive kept elsewhere (a synced folder) and linked in, by an absolute or a relative link, or
@@ -238,9 +243,8 @@ TEST_P(linked_archive, is_replaced_behind_the_link_which_stays) {
     for (const auto& [link, target] : GetParam().links) {
         EXPECT_TRUE(QFileInfo(path(QString::fromUtf8(link))).isSymLink()) << link;
     }
-    ASSERT_EQ(unpack_archive(path(QStringLiteral("synced/Tolvik.fv")), path(QStringLiteral("out"))),
-              1);
-    EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "new book");
+    EXPECT_EQ(entry_bytes(path(QStringLiteral("synced/Tolvik.fv")), QStringLiteral("Tolvik.mdb")),
+              "new book");
 }
 
 // A target written "/x" stands for the absolute path of x in the test folder.
@@ -350,12 +354,16 @@ void PrintTo(const escaping_entry& c, std::ostream* os) {
 class escaping_archive : public zip_archive,
                          public ::testing::WithParamInterface<escaping_entry> {};
 
-TEST_P(escaping_archive, is_refused_before_anything_is_written) {
+TEST_P(escaping_archive, is_refused_by_both_unpacks_before_anything_is_written) {
     const QString entry = QString(GetParam().entry).replace(QStringLiteral("%1"), folder.path());
-    // The harmless entry comes first: it must not be written either.
-    write_archive(path(QStringLiteral("a.zip")), {{"good.txt", "good"}, {entry.toUtf8(), "evil"}});
+    // The database comes first: it must not be written either.
+    write_archive(path(QStringLiteral("a.zip")), {{"Tolvik.mdb", pages}, {entry.toUtf8(), "evil"}});
 
-    EXPECT_EQ(unpack_archive(path(QStringLiteral("a.zip")), path(QStringLiteral("out/in"))), 0);
+    EXPECT_EQ(unpack_working_database(path(QStringLiteral("a.zip")), path(QStringLiteral("out/in")),
+                                      QStringLiteral("Tolvik.mdb")),
+              QString());
+    EXPECT_EQ(unpack_backup_database(path(QStringLiteral("a.zip")), path(QStringLiteral("out/in"))),
+              QString());
     EXPECT_THAT(everything_under(folder.path()), ElementsAre("a.zip"));
 }
 
@@ -383,7 +391,12 @@ class unreadable : public zip_archive, public ::testing::WithParamInterface<unre
 TEST_P(unreadable, unpacks_nothing) {
     GetParam().arrange(path(QStringLiteral("Tolvik.fv")));
     const QStringList before = everything_under(folder.path());
-    EXPECT_EQ(unpack_archive(path(QStringLiteral("Tolvik.fv")), path(QStringLiteral("out"))), 0);
+    EXPECT_EQ(unpack_working_database(path(QStringLiteral("Tolvik.fv")),
+                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb")),
+              QString());
+    EXPECT_EQ(
+        unpack_backup_database(path(QStringLiteral("Tolvik.fv")), path(QStringLiteral("out"))),
+        QString());
     EXPECT_EQ(everything_under(folder.path()), before);
 }
 
@@ -403,43 +416,30 @@ INSTANTIATE_TEST_SUITE_P(
                       unreadable_archive{
                           "cut_short",
                           [](const QString& archive) {
-                              write_archive(archive, {{"Tolvik.mdb", scrambled_bytes(20000)}});
+                              write_archive(archive, {{"Tolvik.mdb", scrambled_bytes(5 * 4096)}});
                               write_bytes(archive, file_bytes(archive).left(10000));
                           }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A backup damaged after it was written must not overwrite the book in place.
+// An archive damaged after it was written must not overwrite the book in place, nor leave a copy
+// of what it holds.
 TEST_F(zip_archive, a_damaged_entry_leaves_the_existing_file_as_it_was) {
-    const QByteArray content = QByteArray("0123456789").repeated(100);
-    write_archive(path(QStringLiteral("backup.zip")), {{"Tolvik.mdb", content}}, ZIP_CM_STORE);
+    write_archive(path(QStringLiteral("backup.zip")), {{"Tolvik.mdb", pages}}, ZIP_CM_STORE);
     QByteArray archive = file_bytes(path(QStringLiteral("backup.zip")));
-    const qsizetype stored = archive.indexOf(content);
+    const qsizetype stored = archive.indexOf(pages);
     ASSERT_GE(stored, 0);
-    archive[stored + 500] = 'X';
+    archive[stored + 500] = static_cast<char>(archive[stored + 500] ^ 0x55);
     write_bytes(path(QStringLiteral("backup.zip")), archive);
     write_bytes(path(QStringLiteral("out/Tolvik.mdb")), "the current book");
 
-    EXPECT_EQ(unpack_archive(path(QStringLiteral("backup.zip")), path(QStringLiteral("out"))), 0);
+    EXPECT_EQ(unpack_working_database(path(QStringLiteral("backup.zip")),
+                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb")),
+              QString());
+    EXPECT_EQ(
+        unpack_backup_database(path(QStringLiteral("backup.zip")), path(QStringLiteral("out"))),
+        QString());
     EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), "the current book");
     EXPECT_THAT(everything_under(path(QStringLiteral("out"))), ElementsAre("Tolvik.mdb"));
-}
-
-// The restore opens only what its own unpack wrote, never a file an earlier unpack left.
-TEST_F(zip_archive, unpack_names_the_files_it_wrote_in_the_archive_order_and_none_on_failure) {
-    write_bytes(path(QStringLiteral("out/old.mdb")), "left by an earlier unpack");
-    write_archive(path(QStringLiteral("a.zip")),
-                  {{"b.mdb", "b"}, {"sub/", ""}, {"sub/a.mdb", "a"}, {"note.txt", "n"}});
-    QStringList written{QStringLiteral("stale")};
-    EXPECT_EQ(unpack_archive(path(QStringLiteral("a.zip")), path(QStringLiteral("out")), &written),
-              1);
-    EXPECT_EQ(written,
-              (QStringList{path(QStringLiteral("out/b.mdb")), path(QStringLiteral("out/sub/a.mdb")),
-                           path(QStringLiteral("out/note.txt"))}));
-
-    write_archive(path(QStringLiteral("bad.zip")), {{"c.mdb", "c"}, {"../evil.mdb", "e"}});
-    EXPECT_EQ(
-        unpack_archive(path(QStringLiteral("bad.zip")), path(QStringLiteral("out")), &written), 0);
-    EXPECT_TRUE(written.isEmpty());
 }
 
 // --- the one database of an archive ------------------------------------------------------------
@@ -501,9 +501,6 @@ TEST_P(backup_database,
     EXPECT_THAT(everything_under(path(QStringLiteral("fv-USE"))), ElementsAre(file_name));
     EXPECT_EQ(file_bytes(written), entry_bytes());
 }
-
-const QByteArray pages = scrambled_bytes(4096);
-const QByteArray other_pages = scrambled_bytes(8192).right(2048);
 
 INSTANTIATE_TEST_SUITE_P(
     cases, backup_database,
@@ -667,7 +664,6 @@ TEST_P(lying_header, is_refused_before_a_byte_is_written) {
         const file_size_limit no_write(0);
         EXPECT_EQ(unpack_backup_database(archive, folder), QString());
         EXPECT_EQ(unpack_working_database(archive, folder, QStringLiteral("x.mdb")), QString());
-        EXPECT_EQ(unpack_archive(archive, folder), 0);
         EXPECT_EQ(no_write.refused_writes(), 0) << "bytes of the entry were written";
     }
     EXPECT_TRUE(everything_under(folder).isEmpty());
@@ -714,7 +710,10 @@ TEST(may_hold_database, only_whole_pages_that_fit_on_the_disk_and_do_not_compres
     };
     const std::vector<size_case> cases{
         {{4096, 4096}, 4096, true},
-        {{0, 0}, 0, true},
+        {{512, 512}, 512, true},
+        // An empty entry is no database, however much room there is.
+        {{0, 0}, 0, false},
+        {{0, 0}, 1u << 20, false},
         {{4096, 2048}, 1u << 20, true},
         {{4096, 2047}, 1u << 20, false},
         {{4096, 4096}, 4095, false},

@@ -85,6 +85,68 @@ QByteArray scrambled_bytes(int size) {
     return bytes;
 }
 
+QByteArray entry_bytes(const QString& archive, const QString& name) {
+    int error = 0;
+    const archive_handle zip(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!zip) {
+        ADD_FAILURE() << "not an archive: " << archive.toStdString() << " (" << error << ")";
+        return {};
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const QByteArray entry_name = name.toUtf8();
+    if (zip_stat(zip.get(), entry_name.constData(), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0) {
+        ADD_FAILURE() << "no entry " << name.toStdString() << " in " << archive.toStdString();
+        return {};
+    }
+    zip_file_t* entry = zip_fopen(zip.get(), entry_name.constData(), 0);
+    if (entry == nullptr) {
+        ADD_FAILURE() << zip_strerror(zip.get());
+        return {};
+    }
+    // One byte more than claimed, so that an entry giving more than it claims shows.
+    QByteArray bytes(static_cast<qsizetype>(stat.size) + 1, '\0');
+    const zip_int64_t read =
+        zip_fread(entry, bytes.data(), static_cast<zip_uint64_t>(bytes.size()));
+    const int closed = zip_fclose(entry);
+    if (read != static_cast<zip_int64_t>(stat.size) || closed != 0) {
+        ADD_FAILURE() << "entry " << name.toStdString() << " of " << archive.toStdString()
+                      << " cannot be read whole";
+        return {};
+    }
+    bytes.truncate(static_cast<qsizetype>(stat.size));
+    return bytes;
+}
+
+QString database_entry_name(const QString& archive) {
+    int error = 0;
+    const archive_handle zip(
+        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    const zip_int64_t count = zip ? zip_get_num_entries(zip.get(), 0) : 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name =
+            QString::fromUtf8(zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0));
+        if (name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive)) {
+            return name;
+        }
+    }
+    ADD_FAILURE() << "no database in " << archive.toStdString();
+    return {};
+}
+
+QString write_database_of(const QString& archive, const QString& folder) {
+    const QString name = database_entry_name(archive);
+    const QString path = QDir(folder).absoluteFilePath(QFileInfo(name).fileName());
+    EXPECT_TRUE(QDir().mkpath(folder));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    const QByteArray bytes = entry_bytes(archive, name);
+    EXPECT_EQ(file.write(bytes), bytes.size());
+    return path;
+}
+
 quint32 first_entry_field(const QString& path, header_field field) {
     const QByteArray bytes = read_all(path);
     const int at = offsets_of(field).first;

@@ -23,6 +23,18 @@ void mark_as_link(const QString& path, const char* name);
 // Bytes that do not compress away, as every page of an encrypted database looks.
 QByteArray scrambled_bytes(int size);
 
+// The bytes of the archive's entry of that name, read straight through libzip with its checks;
+// fails the test when there is no such entry or it cannot be read whole.
+QByteArray entry_bytes(const QString& archive, const QString& name);
+
+// The name of the archive's database: its first entry whose name ends in ".mdb" in any letter
+// case; fails the test when there is none.
+QString database_entry_name(const QString& archive);
+
+// The database that an archive holds, written into folder (made when missing) under its entry's
+// file name, as the program or a person would have left it there; its full path.
+QString write_database_of(const QString& archive, const QString& folder);
+
 // A field that both headers of an archive's entry carry: the local header before its data and
 // the entry's record in the central directory.
 enum class header_field { checksum, compressed_size, size };

@@ -7,7 +7,7 @@
 #include "platform/password_hash.h"
 #include "platform/record_set.h"
 #include "platform/settings.h"
-#include "platform/zip_archive.h"
+#include "support/archives.h"
 #include "support/typing.h"
 #include "users/login_window.h"
 
@@ -83,9 +83,7 @@ void test_program::start_logged_in(const QString& name, const QString& password)
 }
 
 void test_program::seed_users(const std::vector<std::pair<QString, QString>>& users_and_passwords) {
-    ASSERT_EQ(
-        unpack_archive(path(QStringLiteral("Data/Tolvik.fv")), path(QStringLiteral("Data/FV-tlk"))),
-        1);
+    write_database_of(path(QStringLiteral("Data/Tolvik.fv")), path(QStringLiteral("Data/FV-tlk")));
     connection db;
     ASSERT_TRUE(
         db.open(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), settings::default_password));
