@@ -7,7 +7,6 @@
 #include "support/test_program.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -392,18 +391,6 @@ void PrintTo(const start_archive_case& c, std::ostream* os) {
 }
 
 class start_archive : public ::testing::TestWithParam<start_archive_case> {};
-
-// Every file and folder below a folder, relative and sorted.
-QStringList everything_under(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        found << QDir(folder).relativeFilePath(it.next());
-    }
-    found.sort();
-    return found;
-}
 
 TEST_P(start_archive, writes_only_the_database_or_is_refused_and_leaves_nothing) {
     const start_archive_case& c = GetParam();

@@ -653,16 +653,29 @@ TEST_F(restore, a_table_holding_a_row_the_book_refuses_is_left_as_it_was_and_nam
     EXPECT_EQ(table_rows(program, QStringLiteral("收入科目表")), categories_after);
 }
 
-// In per-user table mode a table named after a user goes into that user's tables only: a user
-// without an account has none, and the table is named as not restored.
-TEST_F(restore, a_table_of_a_user_without_an_account_is_named) {
-    start(table_mode::per_user);
-    const QString archive = make_backup(program, QStringLiteral("users"),
-                                        {QStringLiteral("ann收支表"), QStringLiteral("cat收支表")},
-                                        {backup_ledger_row.arg(QStringLiteral("ann收支表")),
-                                         backup_ledger_row.arg(QStringLiteral("cat收支表"))});
+struct unchanged_case {
+    const char* name;
+    QStringList tables;
+    QStringList statements;
+    QString unchanged;
+};
 
-    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：cat收支表"));
+void PrintTo(const unchanged_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class restore_unchanged : public restore, public ::testing::WithParamInterface<unchanged_case> {};
+
+// In per-user table mode a table named after a user goes into that user's tables only, and a plain
+// table is merged once for each user, each pass committing on its own. The message names what is
+// unchanged: the table of a user without an account, which no pass meets; bob's table when bob's
+// pass fails after ann's has committed, and not the backup table, of which ann's rows came back.
+TEST_P(restore_unchanged, the_message_names_the_users_table_no_pass_restored) {
+    const unchanged_case& c = GetParam();
+    start(table_mode::per_user);
+    const QString archive = make_backup(program, QStringLiteral("named"), c.tables, c.statements);
+
+    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：") + c.unchanged);
     run_restore(archive, [](restore_window& window) {
         click(window.透明标签_点我全选);
         click(window.透明标签_点我恢复);
@@ -672,27 +685,23 @@ TEST_F(restore, a_table_of_a_user_without_an_account_is_named) {
     EXPECT_TRUE(table_rows(program, QStringLiteral("bob收支表")).empty());
 }
 
-// In per-user table mode a plain table is merged once for each user, each pass on its own: when
-// bob's pass fails after ann's has committed, the message names bob's table, which is unchanged,
-// and not the backup table, of which ann's rows came back.
-TEST_F(restore, a_failed_pass_of_one_user_names_that_users_table) {
-    start(table_mode::per_user);
-    const QString archive = make_backup(
-        program, QStringLiteral("passes"), {QStringLiteral("收支表")},
-        {backup_ledger_row.arg(QStringLiteral("收支表")),
-         QStringLiteral("insert into [收支表] ([日期],[消费方式],[说明],[收入],[支出],[操作员]) "
-                        "values ('2026-5-1','现金消费','no day',5,0,'bob')")});
-
-    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：bob收支表"));
-    run_restore(archive, [](restore_window& window) {
-        window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]->setCheckState(
-            Qt::Checked);
-        click(window.透明标签_点我恢复);
-    });
-    EXPECT_TRUE(program.ui.all_used());
-    EXPECT_EQ(notes(), (std::vector<QStringList>{{"2026-05-01", "from the backup"}}));
-    EXPECT_TRUE(table_rows(program, QStringLiteral("bob收支表")).empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    per_user, restore_unchanged,
+    ::testing::Values(
+        unchanged_case{"a_user_without_an_account",
+                       {QStringLiteral("ann收支表"), QStringLiteral("cat收支表")},
+                       {backup_ledger_row.arg(QStringLiteral("ann收支表")),
+                        backup_ledger_row.arg(QStringLiteral("cat收支表"))},
+                       QStringLiteral("cat收支表")},
+        unchanged_case{
+            "a_failed_pass_of_one_user",
+            {QStringLiteral("收支表")},
+            {backup_ledger_row.arg(QStringLiteral("收支表")),
+             QStringLiteral(
+                 "insert into [收支表] ([日期],[消费方式],[说明],[收入],[支出],[操作员]) "
+                 "values ('2026-5-1','现金消费','no day',5,0,'bob')")},
+            QStringLiteral("bob收支表")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The disk fills in the middle of the table: the table is left as it was and named.
 TEST_F(restore, a_table_the_working_database_has_no_room_for_is_left_as_it_was_and_named) {

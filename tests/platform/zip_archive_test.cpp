@@ -5,7 +5,6 @@
 #include "support/qt_printers.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -56,19 +55,6 @@ QStringList entry_names(const QString& path) {
         names << QString::fromUtf8(zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0));
     }
     return names;
-}
-
-// Every file and folder below a folder, hidden ones too, relative and sorted: what a leftover
-// temporary file or an escaped entry would show up in.
-QStringList everything_under(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        found << QDir(folder).relativeFilePath(it.next());
-    }
-    found.sort();
-    return found;
 }
 
 // Bytes that can be a database: whole pages that do not compress.

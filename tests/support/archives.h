@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <utility>
 #include <vector>
@@ -47,5 +48,9 @@ quint32 first_entry_field(const QString& path, header_field field);
 // lies.
 void rewrite_first_entry(const QString& path, header_field field, quint32 value,
                          header_copy where = header_copy::both);
+
+// Every file and folder below a folder, hidden ones too, relative and sorted: what an unpack
+// left behind, a leftover temporary file or an escaped entry included.
+QStringList everything_under(const QString& folder);
 
 } // namespace fenvara::testing
