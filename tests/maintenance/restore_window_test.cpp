@@ -55,6 +55,20 @@ protected:
         program.add_ledger_row(table(QStringLiteral("收支表")), date, cash_kind, income, 0, ann,
                                note);
     }
+    // Many of ann's cash rows of one day in the shared ledger, written in one commit, each noted
+    // by the note with its number.
+    void add_many_rows(int count, const QString& note) {
+        std::vector<sql_params> rows;
+        for (int i = 0; i < count; ++i) {
+            rows.push_back({QStringLiteral("2026-01-01"), cash_kind, note.arg(i), QString(),
+                            QString(), QString(), QString(), real32{1.0F}, real32{0.0F},
+                            real32{1.0F}, ann});
+        }
+        transaction one_commit(program.ctx().数据库连接1);
+        insert_rows(program.ctx().数据库连接1, QStringLiteral("收支表"), rows);
+        ASSERT_TRUE(one_commit.commit());
+        refresh_ledger(program.ctx());
+    }
     void back_up() {
         program.ui.expect_message(QStringLiteral("备份数据成功！"));
         backup_database(program.ctx());
@@ -460,18 +474,7 @@ void at_events_run(QObject& context, int nth, std::function<void()> work) {
 TEST_F(restore, ending_the_program_from_the_tray_midway_keeps_the_table_as_it_was_before) {
     start(table_mode::shared);
     // Enough rows that the window's events run again in the middle of the table.
-    std::vector<sql_params> rows;
-    for (int i = 0; i < 700; ++i) {
-        rows.push_back({QStringLiteral("2026-01-01"), cash_kind, QStringLiteral("第%1笔").arg(i),
-                        QString(), QString(), QString(), QString(), real32{1.0F}, real32{0.0F},
-                        real32{1.0F}, ann});
-    }
-    {
-        transaction one_commit(program.ctx().数据库连接1);
-        insert_rows(program.ctx().数据库连接1, QStringLiteral("收支表"), rows);
-        ASSERT_TRUE(one_commit.commit());
-    }
-    refresh_ledger(program.ctx());
+    add_many_rows(700, QStringLiteral("第%1笔"));
     back_up();
     ASSERT_TRUE(program.execute("delete from [收支表]"));
     refresh_ledger(program.ctx());
@@ -706,19 +709,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The disk fills in the middle of the table: the table is left as it was and named.
 TEST_F(restore, a_table_the_working_database_has_no_room_for_is_left_as_it_was_and_named) {
     start(table_mode::shared);
-    std::vector<sql_params> rows;
-    for (int i = 0; i < 1000; ++i) {
-        rows.push_back({QStringLiteral("2026-01-01"), cash_kind,
-                        QStringLiteral("第 %1 笔，四十个字以内的说明写得长一些").arg(i), QString(),
-                        QString(), QString(), QString(), real32{1.0F}, real32{0.0F}, real32{1.0F},
-                        ann});
-    }
-    {
-        transaction one_commit(program.ctx().数据库连接1);
-        insert_rows(program.ctx().数据库连接1, QStringLiteral("收支表"), rows);
-        ASSERT_TRUE(one_commit.commit());
-    }
-    refresh_ledger(program.ctx());
+    add_many_rows(1000, QStringLiteral("第 %1 笔，四十个字以内的说明写得长一些"));
     back_up();
     ASSERT_TRUE(program.execute("delete from [收支表]"));
     // The pages the deleted rows held are given back, so the restore must grow the file.

@@ -25,11 +25,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct archive_discarder {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using archive_handle = std::unique_ptr<zip_t, archive_discarder>;
-
 QByteArray file_bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -14,11 +14,6 @@ namespace fenvara::testing {
 
 namespace {
 
-struct archive_discarder {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using archive_handle = std::unique_ptr<zip_t, archive_discarder>;
-
 QByteArray read_all(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

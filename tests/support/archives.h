@@ -4,11 +4,18 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <zip.h>
 
 namespace fenvara::testing {
+
+// An archive open through libzip, discarded (never written) when it goes.
+struct archive_discarder {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using archive_handle = std::unique_ptr<zip_t, archive_discarder>;
 
 using archive_entries = std::vector<std::pair<QByteArray, QByteArray>>;
 
