@@ -95,13 +95,9 @@ TEST_F(query_group, each_period_shows_the_rows_from_its_start_on_without_an_end)
 TEST_F(query_group, a_period_view_leaves_the_cash_balance_and_the_whole_book_writes_it) {
     program.execute(QStringLiteral("update [现金表] set [结余]=5 where [操作员]='ann'"));
     click(rollup_menu::query_group, 3);
-    EXPECT_EQ(
-        program.query(QStringLiteral("select [结余] from [现金表] where [操作员]='ann'"))[0][0],
-        "5");
+    EXPECT_EQ(program.cash_balance(QStringLiteral("ann")), "5");
     click(rollup_menu::query_group, 6);
-    EXPECT_EQ(
-        program.query(QStringLiteral("select [结余] from [现金表] where [操作员]='ann'"))[0][0],
-        "70");
+    EXPECT_EQ(program.cash_balance(QStringLiteral("ann")), "70");
 }
 
 TEST(query_group_orders, rows_of_one_day_come_by_net_amount_except_in_the_week) {

@@ -530,9 +530,7 @@ TEST_P(batch_modify_range, writes_only_the_rows_that_keep_the_book_in_range) {
         }
     }
     EXPECT_EQ(changed, c.changed);
-    EXPECT_EQ(
-        program.query(QStringLiteral("select [结余] from [现金表] where [操作员]='ann'"))[0][0],
-        c.balance);
+    EXPECT_EQ(program.cash_balance(QStringLiteral("ann")), c.balance);
     EXPECT_EQ(program.ctx().grid->total_text(6), c.balance);
 }
 

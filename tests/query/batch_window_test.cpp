@@ -195,9 +195,7 @@ TEST_F(batch_add, writes_one_cash_income_row_per_name_and_refreshes_the_grid) {
     EXPECT_THAT(rows(), ElementsAre(first, second, first, second));
     EXPECT_EQ(program.ctx().grid->row_count(), 5);
     EXPECT_EQ(program.ctx().grid->total_text(6), "50");
-    EXPECT_EQ(
-        program.query(QStringLiteral("select [结余] from [现金表] where [操作员]='ann'"))[0][0],
-        "50");
+    EXPECT_EQ(program.cash_balance(QStringLiteral("ann")), "50");
 }
 
 struct add_refusal_case {
@@ -319,9 +317,7 @@ TEST_P(batch_add_range, writes_only_the_rows_that_keep_the_book_in_range) {
         }
     }
     EXPECT_EQ(written, c.written == 1 ? QStringList{"N1:9999999999999.99"} : QStringList{});
-    EXPECT_EQ(
-        program.query(QStringLiteral("select [结余] from [现金表] where [操作员]='ann'"))[0][0],
-        c.balance);
+    EXPECT_EQ(program.cash_balance(QStringLiteral("ann")), c.balance);
     EXPECT_EQ(program.ctx().grid->total_text(6), c.balance);
 }
 

@@ -120,10 +120,7 @@ protected:
 
     ledger_grid& grid() { return *program.ctx().grid; }
 
-    QString stored_cash_balance() {
-        return program.query(
-            QStringLiteral("select [结余] from [现金表] where [操作员]='ann'"))[0][0];
-    }
+    QString stored_cash_balance() { return program.cash_balance(QStringLiteral("ann")); }
 
     test_program program;
 };

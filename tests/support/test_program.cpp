@@ -129,6 +129,12 @@ std::vector<QStringList> test_program::query(const QString& statement, const sql
     return all_rows(rows);
 }
 
+QString test_program::cash_balance(const QString& operator_name) {
+    const std::vector<QStringList> rows =
+        query(QStringLiteral("select [结余] from [现金表] where [操作员]=?"), {operator_name});
+    return rows.empty() ? QString() : rows[0][0];
+}
+
 void test_program::add_user(const QString& name, const QString& password) {
     ASSERT_TRUE(execute(QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
                         {name, hash_password(password, hash_cost::minimal)}));

@@ -58,6 +58,8 @@ public:
     // Direct access to the open working database, for arranging and checking rows.
     bool execute(const QString& statement, const sql_params& params = {});
     std::vector<QStringList> query(const QString& statement, const sql_params& params = {});
+    // The 结余 that the cash table holds for the operator as text; empty when it holds no row.
+    QString cash_balance(const QString& operator_name);
 
     // One column of the ledger grid's data rows, top to bottom (header and totals left out).
     QStringList grid_column(int column);
