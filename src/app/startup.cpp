@@ -8,6 +8,7 @@
 #include "maintenance/backup.h"
 #include "platform/part_files.h"
 #include "platform/paths.h"
+#include "platform/run_lock.h"
 #include "platform/zip_archive.h"
 #include "users/login_window.h"
 
@@ -94,6 +95,34 @@ void remove_leftover_part_files(const app_context& ctx) {
     }
 }
 
+// One run per archive, whatever the program is called and wherever it is started from: two runs
+// on one archive (two run folders whose Data/Tolvik.fv links to one file, say) would each pack
+// their own book over it at their exit, and the later one would wipe out what the other wrote.
+// A start refused here has touched nothing. False when the program has ended.
+bool hold_archive_for_this_run(app_context& ctx) {
+    const QString archive = resolve_path(ctx.run_folder, program_files::database_archive);
+    switch (ctx.archive_lock.take(archive)) {
+    case run_lock_result::taken:
+        return true;
+    case run_lock_result::held_elsewhere:
+        end_with_message(ctx, QStringLiteral("程序已经运行，不可重复启动!"), box_style::ok,
+                         QString());
+        return false;
+    case run_lock_result::failed:
+        break;
+    }
+    const QString lock_file = run_lock_path(archive);
+    // With no folder for the archive and no working database there is no book that a second run
+    // could share: the start goes on to say that the database is missing.
+    if (!QFileInfo(lock_file).absoluteDir().exists() &&
+        !find_file(ctx.run_folder, program_files::working_database)) {
+        return true;
+    }
+    end_with_message(ctx, QStringLiteral("无法锁定数据库文件，锁文件“") + lock_file +
+                              QStringLiteral("”不能创建或打开，请检查后再运行！"));
+    return false;
+}
+
 } // namespace
 
 bool is_another_instance_running(const os_services& os) {
@@ -113,10 +142,13 @@ void start_application(app_context& ctx) {
                          QString());
         return;
     }
-    if (!ctx.config.unknown_mode.isEmpty()) {
-        end_with_message(ctx, QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“") +
-                                  ctx.config.unknown_mode +
-                                  QStringLiteral("”无效，只能是 shared 或 per-user。"));
+    if (!hold_archive_for_this_run(ctx)) {
+        return;
+    }
+    // Before anything is unpacked or seeded: a file read as the defaults where it says otherwise
+    // would put every book in the shared tables, or seed an administrator nobody can log in as.
+    if (!ctx.config.refusal.isEmpty()) {
+        end_with_message(ctx, ctx.config.refusal);
         return;
     }
     ctx.file_dialog_folder = resolve_path(ctx.run_folder, program_files::backup_folder);

@@ -6,6 +6,7 @@
 #include "platform/password_hash.h"
 #include "platform/prompts.h"
 #include "platform/record_set.h"
+#include "platform/run_lock.h"
 #include "platform/settings.h"
 
 #include <QString>
@@ -29,6 +30,10 @@ struct app_context {
     const settings config;
     os_services& os;
     prompts& ui;
+
+    // Held from the start to the end of the run, so that no second run works on the same archive
+    // (declared first among what the run opens, so that it is let go last).
+    run_lock archive_lock;
 
     // The shared pair: every statement and every query of the windows.
     connection 数据库连接1;

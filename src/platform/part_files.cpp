@@ -24,6 +24,21 @@ QString part_file_template(const QString& target) {
     return hidden_name_beside(target) + QStringLiteral("-XXXXXX");
 }
 
+QString part_file_stem(const QString& text, const QString& fallback) {
+    constexpr qsizetype longest = 64;
+    QString stem;
+    for (const QChar c : text) {
+        if (stem.size() == longest) {
+            break;
+        }
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+            c == u'-' || c == u'_' || c == u'.') {
+            stem += c;
+        }
+    }
+    return stem.isEmpty() ? fallback : stem;
+}
+
 bool is_part_file_name(const QString& file_name) {
     static const QRegularExpression pattern(
         QStringLiteral("^\\..+\\.fvpart-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));

@@ -15,6 +15,12 @@ namespace fenvara {
 // The pattern of a unique part file beside target, for QTemporaryFile.
 QString part_file_template(const QString& target);
 
+// A name for a part file taken from text that the program does not control (a backup's file
+// name): only its ASCII letters, digits, "-", "_" and "." stay, at most 64 of them, so that the
+// part file's name always matches is_part_file_name (a line break would not) and stays short
+// enough for the file system; fallback when nothing stays.
+QString part_file_stem(const QString& text, const QString& fallback);
+
 // True for a file name that carries the marker.
 bool is_part_file_name(const QString& file_name);
 

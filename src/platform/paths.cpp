@@ -61,4 +61,13 @@ bool leads_inside(const QString& folder, const QString& root) {
            (real == real_root || real.startsWith(real_root + QLatin1Char('/')));
 }
 
+QString file_behind(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink()) {
+        return info.absoluteFilePath();
+    }
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
 } // namespace fenvara

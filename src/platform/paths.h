@@ -21,4 +21,8 @@ std::optional<QString> find_folder(const QString& run_folder, const QString& rel
 // above it that does. False when root does not exist.
 bool leads_inside(const QString& folder, const QString& root);
 
+// The file that a path names: a symbolic link is followed to its end, so that a pack over it
+// writes the file it points to and the link stays a link.
+QString file_behind(const QString& path);
+
 } // namespace fenvara

@@ -6,6 +6,10 @@ namespace fenvara {
 
 enum class table_mode { shared, per_user };
 
+// The most characters that the login window's password box takes: a default administrator
+// password longer than this could never be typed there.
+inline constexpr int login_password_length = 10;
+
 // The program's settings, read from Fenvara.ini in the run folder. The file need not exist: a
 // missing file or key gives the default.
 struct settings {
@@ -16,9 +20,12 @@ struct settings {
     QString database_password = default_password;
     QString default_admin_password = default_password;
     table_mode mode = table_mode::shared;
-    // The [tables] mode value when it names neither mode: read as shared, the books that a person
-    // believes apart would be shown to every account, so the start refuses it.
-    QString unknown_mode;
+    // The message with which the start refuses a file that cannot be taken as it stands (one that
+    // cannot be read, a value that is no text, a mode that names neither mode, an administrator
+    // password that the login window cannot take); empty when the file can be used. Read as the
+    // defaults instead, such a file would show every book to every account, or lock the
+    // administrator out of a user table seeded with a password nobody can type.
+    QString refusal;
 };
 
 QString settings_file_path(const QString& run_folder);

@@ -1,6 +1,7 @@
 #include "zip_archive.h"
 
 #include "part_files.h"
+#include "paths.h"
 #include "stored_archive.h"
 
 #include <QDir>
@@ -63,17 +64,6 @@ bool is_confined(const QString& name) {
     }
     const QStringList steps = QString(name).replace(u'\\', u'/').split(u'/');
     return !steps.contains(QStringLiteral(".."));
-}
-
-// The file that a path names: a symbolic link is followed to its end, so that a pack over it
-// writes the file it points to and the link stays a link.
-QString file_behind(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isSymLink()) {
-        return info.absoluteFilePath();
-    }
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
 struct file_descriptor {
@@ -296,22 +286,20 @@ quint64 free_bytes_for(const QString& folder) {
         std::max<qint64>(QStorageInfo(place.absoluteFilePath()).bytesAvailable(), 0));
 }
 
-// Under which name the unpacked database stays.
-enum class placement {
-    // The entry's own file name.
-    entry_name,
-    // The part file it was written to, a name of the program's own that no person's file has.
-    part_file,
-};
+// Under which name the unpacked database stays: nothing, the entry's own file name; a name, the
+// part file written beside that name, a name of the program's own that no person's file has.
+using placement = std::optional<QString>;
 
 // Unpacks the one database of an archive: the first plain-file entry, in the archive's order,
-// whose file name chosen accepts, written straight into folder (created when missing). Nothing is
-// written when the archive fails its consistency check or holds an entry that would land outside
-// the folder, when no entry is chosen, when the chosen one cannot be a database that fits on the
-// disk, or when, compressed, it does not inflate to what the archive claims; a write that fails
-// leaves nothing, not even the folder when this unpack made it. The full path written, or "".
+// whose name (with the folders it has in the archive) chosen accepts, written straight into
+// folder (created when missing). Nothing is written when the archive fails its consistency check
+// or holds an entry that would land outside the folder, when no entry is chosen, when the chosen
+// one cannot be a database that fits on the disk, or when, compressed, it does not inflate to
+// what the archive claims; a write that fails leaves nothing, not even the folder when this
+// unpack made it. The full path written, or "".
 QString unpack_one_database(const QString& archive_path, const QString& folder,
-                            const std::function<bool(const QString&)>& chosen, placement where) {
+                            const std::function<bool(const QString&)>& chosen,
+                            const placement& where) {
     const archive_handle zip = open_checked(archive_path);
     if (!zip) {
         return {};
@@ -322,8 +310,7 @@ QString unpack_one_database(const QString& archive_path, const QString& folder,
     }
     std::optional<std::size_t> index;
     for (std::size_t i = 0; i < names->size() && !index; ++i) {
-        if (chosen(entry_file_name((*names)[i])) &&
-            is_plain_file_entry(zip.get(), i, (*names)[i])) {
+        if (chosen((*names)[i]) && is_plain_file_entry(zip.get(), i, (*names)[i])) {
             index = i;
         }
     }
@@ -340,9 +327,9 @@ QString unpack_one_database(const QString& archive_path, const QString& folder,
     if (!root.mkpath(QStringLiteral("."))) {
         return {};
     }
-    const QString target = root.absoluteFilePath(entry_file_name((*names)[*index]));
+    const QString target = root.absoluteFilePath(where.value_or(entry_file_name((*names)[*index])));
     std::optional<extracted_entry> entry = extract_entry(zip.get(), *index, *claim, target);
-    if (entry && where == placement::part_file) {
+    if (entry && where) {
         entry->part->setAutoRemove(false);
         return entry->part->fileName();
     }
@@ -411,21 +398,25 @@ bool may_hold_database(const entry_size& entry, quint64 free_bytes) {
 
 QString unpack_working_database(const QString& archive_path, const QString& folder,
                                 const QString& file_name) {
+    // Only an entry at the top of the archive: one in a folder of it is not the database.
     return unpack_one_database(
         archive_path, folder,
         [&file_name](const QString& name) {
             return name.compare(file_name, Qt::CaseInsensitive) == 0;
         },
-        placement::entry_name);
+        std::nullopt);
 }
 
 QString unpack_backup_database(const QString& archive_path, const QString& folder) {
     return unpack_one_database(
         archive_path, folder,
         [](const QString& name) {
-            return name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
+            return entry_file_name(name).endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
         },
-        placement::part_file);
+        // Named after the backup's own file ("2026-12-14-9.fv"), never after its entry, whose
+        // name the archive's maker chose and may hold anything, a line break included.
+        part_file_stem(QFileInfo(archive_path).completeBaseName(), QStringLiteral("backup")) +
+            QStringLiteral(".mdb"));
 }
 
 } // namespace fenvara

@@ -38,15 +38,16 @@ bool may_hold_database(const entry_size& entry, quint64 free_bytes);
 // left, not even a folder that the unpack made, when the write itself fails. The full path
 // written, or "" when nothing was.
 
-// The working database of the database archive: the entry named file_name in any letter case,
-// written under the entry's own name.
+// The working database of the database archive: the entry named file_name in any letter case at
+// the top of the archive (not in a folder of it), written under the entry's own name.
 QString unpack_working_database(const QString& archive_path, const QString& folder,
                                 const QString& file_name);
 
 // The database of a backup archive: the first entry whose name ends in ".mdb" in any letter case.
 // It stays under the part-file name it was written to (part_files.h), a name of the program's own
 // that no person's file has, so that the start's clean-up of the folder can tell it from anything
-// else there.
+// else there: hidden, after the archive's own file name ("2026-12-14-9.fv" gives
+// ".2026-12-14-9.mdb.fvpart-Ab12Cd"), taken only as far as part_file_stem lets it.
 QString unpack_backup_database(const QString& archive_path, const QString& folder);
 
 } // namespace fenvara

@@ -7,6 +7,7 @@
 #include "core/schema.h"
 #include "core/spaces.h"
 #include "core/working_database.h"
+#include "platform/settings.h"
 #include "users/login_artwork.h"
 #include "users/stored_password.h"
 
@@ -69,7 +70,8 @@ login_window::login_window(app_context& ctx, login_reason reason)
     编辑框1->setObjectName(QStringLiteral("编辑框1"));
     mask_with_asterisks(编辑框1);
     编辑框1->setGeometry(180, 123, 200, 26);
-    编辑框1->setMaxLength(10);
+    // The start refuses a default administrator password longer than this box takes.
+    编辑框1->setMaxLength(login_password_length);
     name_for_readers(编辑框1, QStringLiteral("密码"));
 
     图形按钮1 = make_picture_button(this, QStringLiteral("图形按钮1"), confirm_button_picture(),

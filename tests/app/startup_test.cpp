@@ -4,6 +4,7 @@
 #include "platform/password_hash.h"
 #include "platform/zip_archive.h"
 #include "support/archives.h"
+#include "support/other_run.h"
 #include "support/test_program.h"
 
 #include <QDir>
@@ -26,6 +27,25 @@ const QString working_path = QStringLiteral("Data/FV-tlk/Tolvik.mdb");
 QByteArray file_bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The users of the database that an archive holds under the entry name, written into a folder of
+// its own.
+std::vector<QStringList> users_in_archive(const QString& archive, const QString& entry) {
+    QTemporaryDir unpacked;
+    EXPECT_EQ(database_entry_name(archive), entry);
+    return query_file(write_database_of(archive, unpacked.path()),
+                      QStringLiteral("select [用户名] from [用户表] order by [编号]"));
+}
+
+// The hidden names under which a pack, an unpack or a backup writes before renaming.
+QString leave_part_file(const QString& beside) {
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(beside).absolutePath()));
+    QTemporaryFile part(part_file_template(beside));
+    EXPECT_TRUE(part.open());
+    part.write("half an archive");
+    part.setAutoRemove(false);
+    return part.fileName();
 }
 
 TEST(start_up, unpacks_the_archive_creates_the_user_table_and_logs_in) {
@@ -159,8 +179,54 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::rename(p.path(working_path), p.path(QStringLiteral("book.mdb")));
                         QFile::link(p.path(QStringLiteral("book.mdb")), p.path(working_path));
                     },
-                    QStringLiteral("连接数据库失败"), box_style::ok}),
+                    QStringLiteral("连接数据库失败"), box_style::ok},
+        // No folder for the archive and no working database: nothing to lock, nothing to start.
+        fatal_start{
+            "no_data_folder_at_all",
+            [](test_program& p) { QDir(p.path(QStringLiteral("Data"))).removeRecursively(); },
+            QStringLiteral("程序运行需要的数据库文件不存在，请检查后再运行！"),
+            box_style::ok_question}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Fenvara.ini that the program cannot take as it stands is refused before anything is unpacked
+// or seeded: read as the defaults, it would put every book in the shared tables or seed an
+// administrator whom the login window cannot take.
+TEST(start_up, a_settings_file_it_cannot_take_is_refused_before_anything_is_unpacked) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("[Tables]\nMode=perUser\n"),
+         QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“perUser”无效，只能是 shared 或 "
+                        "per-user。")},
+        {QStringLiteral("[tables]\nmode=@Invalid()\n"),
+         QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值无效，只能是 shared 或 "
+                        "per-user。")},
+        {QStringLiteral("[login]\ndefault_admin_password=12345678901\n"),
+         QStringLiteral("设置文件 Fenvara.ini 中 [login] default_admin_password "
+                        "的值无效，最多只能有 10 个字符。")},
+        // A folder of that name.
+        {QString(), QString()},
+    };
+    for (const auto& [ini, message] : cases) {
+        test_program program;
+        const QByteArray archive_before =
+            file_bytes(program.path(QStringLiteral("Data/Tolvik.fv")));
+        if (ini.isEmpty()) {
+            ASSERT_TRUE(QDir().mkdir(program.path(QStringLiteral("Fenvara.ini"))));
+        } else {
+            program.write_settings(ini);
+        }
+        program.ui.expect_message(
+            message.isEmpty()
+                ? QStringLiteral("设置文件“") + program.path(QStringLiteral("Fenvara.ini")) +
+                      QStringLiteral("”无法读取，它只能是可以读取的普通文本文件。")
+                : message);
+        program.start();
+
+        EXPECT_TRUE(program.ui.program_ended());
+        EXPECT_EQ(program.ui.exit_code(), 0);
+        EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Data/FV-tlk"))));
+        EXPECT_EQ(file_bytes(program.path(QStringLiteral("Data/Tolvik.fv"))), archive_before);
+    }
+}
 
 TEST(start_up, an_unknown_table_mode_unpacks_nothing) {
     test_program program;
@@ -191,6 +257,70 @@ TEST(start_up, a_second_running_copy_is_refused_before_anything_is_touched) {
     EXPECT_TRUE(program.ui.program_ended());
     EXPECT_EQ(program.ui.shown()[0].title, QString());
     EXPECT_FALSE(QDir(program.path(QStringLiteral("Data/FV-tlk"))).exists());
+}
+
+// Two run folders whose archives are one file (one a link to the other's, as into a synced
+// folder), the program under two names: the second start is refused and touches nothing, and
+// the first goes on to pack its book.
+TEST(start_up, a_second_start_on_an_archive_linked_to_a_running_ones_is_refused) {
+    test_program first;
+    first.start_logged_in(admin, admin_password);
+    test_program second;
+    const QString archive = second.path(QStringLiteral("Data/Tolvik.fv"));
+    ASSERT_TRUE(QFile::remove(archive));
+    ASSERT_TRUE(QFile::link(first.path(QStringLiteral("Data/Tolvik.fv")), archive));
+    second.os.own_path = QStringLiteral("/home/ann/bin/haushalt");
+    second.os.processes = {first.os.own_path, second.os.own_path};
+    // What a start would clear: part files beside the archive and in the second's own folder.
+    const QStringList parts{leave_part_file(first.path(QStringLiteral("Data/Tolvik.fv"))),
+                            leave_part_file(archive)};
+    const QStringList first_files = everything_under(first.path(QStringLiteral("Data")));
+    second.ui.expect_message(QStringLiteral("程序已经运行，不可重复启动!"));
+
+    second.start();
+
+    EXPECT_TRUE(second.ui.program_ended());
+    EXPECT_EQ(second.ui.exit_code(), 0);
+    ASSERT_EQ(second.ui.shown().size(), 1u);
+    EXPECT_EQ(second.ui.shown()[0].title, QString());
+    EXPECT_EQ(everything_under(first.path(QStringLiteral("Data"))), first_files);
+    EXPECT_FALSE(QFileInfo::exists(second.path(QStringLiteral("Data/FV-tlk"))));
+    for (const QString& part : parts) {
+        EXPECT_TRUE(QFile::exists(part)) << part.toStdString();
+    }
+    first.add_user(QStringLiteral("kept"), QStringLiteral("pw"));
+    exit_application(first.ctx());
+    EXPECT_EQ(users_in_archive(first.path(QStringLiteral("Data/Tolvik.fv")),
+                               QStringLiteral("Tolvik.mdb")),
+              (std::vector<QStringList>{{admin}, {QStringLiteral("kept")}}));
+}
+
+// The lock of a run dies with its process, however it ends.
+TEST(start_up, a_run_that_was_killed_keeps_no_later_start_out) {
+    test_program program;
+    other_run killed(program.path(QStringLiteral("Data/Tolvik.fv")));
+    ASSERT_TRUE(killed.holds_lock());
+    program.ui.expect_message(QStringLiteral("程序已经运行，不可重复启动!"));
+    program.start();
+    ASSERT_TRUE(program.ui.program_ended());
+
+    killed.kill();
+    program.restart();
+    program.start_logged_in(admin, admin_password);
+}
+
+// Where the lock cannot be made, the start cannot keep a second run out, and says so.
+TEST(start_up, an_archive_that_cannot_be_locked_is_refused_with_the_lock_file_named) {
+    test_program program;
+    const QString lock_file = program.path(QStringLiteral("Data/.Tolvik.fv.lock"));
+    ASSERT_TRUE(QFile::link(program.path(QStringLiteral("elsewhere")), lock_file));
+    program.ui.expect_message(QStringLiteral("无法锁定数据库文件，锁文件“") + lock_file +
+                              QStringLiteral("”不能创建或打开，请检查后再运行！"));
+    program.start();
+
+    EXPECT_TRUE(program.ui.program_ended());
+    EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Data/FV-tlk"))));
+    EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("elsewhere"))));
 }
 
 TEST(start_up, another_program_with_a_name_in_other_letter_case_is_not_a_copy) {
@@ -234,15 +364,6 @@ TEST(start_up, cancelling_the_first_login_packs_the_database_and_ends) {
               std::vector<QStringList>{QStringList{admin}});
 }
 
-// The users of the database that an archive holds under the entry name, written into a folder of
-// its own.
-std::vector<QStringList> users_in_archive(const QString& archive, const QString& entry) {
-    QTemporaryDir unpacked;
-    EXPECT_EQ(database_entry_name(archive), entry);
-    return query_file(write_database_of(archive, unpacked.path()),
-                      QStringLiteral("select [用户名] from [用户表] order by [编号]"));
-}
-
 // Two stored files whose names differ only in letter case, as an archive holding both leaves
 // them: the exit packs the one that this run opened and worked on, never the other.
 TEST(start_up, the_exit_packs_the_very_file_that_start_up_opened) {
@@ -263,16 +384,6 @@ TEST(start_up, the_exit_packs_the_very_file_that_start_up_opened) {
     EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Data/FV-tlk"))));
     program.restart();
     program.start_logged_in(QStringLiteral("kept"), QStringLiteral("pw"));
-}
-
-// The hidden names under which a pack, an unpack or a backup writes before renaming.
-QString leave_part_file(const QString& beside) {
-    EXPECT_TRUE(QDir().mkpath(QFileInfo(beside).absolutePath()));
-    QTemporaryFile part(part_file_template(beside));
-    EXPECT_TRUE(part.open());
-    part.write("half an archive");
-    part.setAutoRemove(false);
-    return part.fileName();
 }
 
 TEST(start_up, removes_the_part_files_that_interrupted_packs_and_unpacks_left) {
@@ -373,6 +484,9 @@ TEST(start_up, the_program_folders_go_when_empty_and_stay_while_they_hold_anythi
                 ElementsAre("note.txt"));
 }
 
+// The lock file of the run, which stays beside the archive for the runs to come.
+const QString lock_file_name = QStringLiteral(".Tolvik.fv.lock");
+
 // Data/Tolvik.fv as another tool may have packed it. Only the database is ever unpacked, under the
 // name the archive gives it; without one that is a plain file, the start is refused with its
 // message and leaves nothing that would win over a good archive put back later.
@@ -416,7 +530,7 @@ TEST_P(start_archive, writes_only_the_database_or_is_refused_and_leaves_nothing)
     if (c.unpacked != nullptr) {
         program.start_logged_in(admin, admin_password);
         EXPECT_EQ(everything_under(program.path(QStringLiteral("Data"))),
-                  (QStringList{QStringLiteral("FV-tlk"),
+                  (QStringList{lock_file_name, QStringLiteral("FV-tlk"),
                                QStringLiteral("FV-tlk/") + QString::fromUtf8(c.unpacked),
                                QStringLiteral("Tolvik.fv")}));
         return;
@@ -425,7 +539,7 @@ TEST_P(start_archive, writes_only_the_database_or_is_refused_and_leaves_nothing)
     program.start();
     EXPECT_TRUE(program.ui.program_ended());
     EXPECT_EQ(everything_under(program.path(QStringLiteral("Data"))),
-              QStringList{QStringLiteral("Tolvik.fv")});
+              (QStringList{lock_file_name, QStringLiteral("Tolvik.fv")}));
     // A good archive put back starts as it should.
     QFile replaced(archive);
     ASSERT_TRUE(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -464,6 +578,12 @@ INSTANTIATE_TEST_SUITE_P(
                            nullptr},
         start_archive_case{
             "a_database_of_another_name", {{"Other.mdb", "<database>"}}, nullptr, false, nullptr},
+        // Only the entry at the top of the archive is the database.
+        start_archive_case{"the_database_only_in_a_folder_of_the_archive",
+                           {{"sub/Tolvik.mdb", "<database>"}},
+                           nullptr,
+                           false,
+                           nullptr},
         // Unpacked, the empty file would fail to connect and win over every later archive.
         start_archive_case{"an_empty_database", {{"Tolvik.mdb", ""}}, nullptr, false, nullptr},
         start_archive_case{"a_compressed_size_half_of_what_it_is",
@@ -498,8 +618,9 @@ TEST(start_up, a_linked_archive_is_packed_into_the_file_it_points_to_and_stays_a
     EXPECT_EQ(QFileInfo(archive).symLinkTarget(), book);
     EXPECT_EQ(users_in_archive(book, QStringLiteral("Tolvik.mdb")),
               (std::vector<QStringList>{{admin}, {QStringLiteral("synced")}}));
-    EXPECT_THAT(QDir(synced.path()).entryList(QDir::Files | QDir::Hidden),
-                ElementsAre(QStringLiteral("Tolvik.fv")));
+    // Only the book and the lock that the run held on it.
+    EXPECT_THAT(QDir(synced.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                ElementsAre(lock_file_name, QStringLiteral("Tolvik.fv")));
     EXPECT_FALSE(QFile::exists(program.path(working_path)));
 }
 

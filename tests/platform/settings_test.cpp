@@ -1,9 +1,14 @@
 #include "platform/settings.h"
 #include "support/qt_printers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fenvara::testing {
 namespace {
@@ -16,6 +21,7 @@ TEST(settings, a_run_folder_without_the_file_gives_the_defaults) {
     EXPECT_EQ(loaded.database_password, default_password);
     EXPECT_EQ(loaded.default_admin_password, default_password);
     EXPECT_EQ(loaded.mode, table_mode::shared);
+    EXPECT_EQ(loaded.refusal, QString());
 }
 
 struct ini_case {
@@ -24,7 +30,8 @@ struct ini_case {
     QString database_password;
     QString default_admin_password;
     table_mode mode;
-    QString unknown_mode = {};
+    // The message with which the start refuses the file; empty when it is taken.
+    QString refusal = {};
 };
 
 void PrintTo(const ini_case& c, std::ostream* os) {
@@ -44,44 +51,195 @@ TEST_P(settings_file, gives_each_key_it_holds_and_the_default_for_the_rest) {
     EXPECT_EQ(loaded.database_password, GetParam().database_password);
     EXPECT_EQ(loaded.default_admin_password, GetParam().default_admin_password);
     EXPECT_EQ(loaded.mode, GetParam().mode);
-    EXPECT_EQ(loaded.unknown_mode, GetParam().unknown_mode);
+    EXPECT_EQ(loaded.refusal, GetParam().refusal);
+}
+
+const QString mode_refused =
+    QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值无效，只能是 shared 或 per-user。");
+
+QString not_a_text(const char* key) {
+    return QStringLiteral("设置文件 Fenvara.ini 中 ") + QString::fromUtf8(key) +
+           QStringLiteral(" 的值无效，只能是文本；含有 , ; \\ 或 \" 的值要写在双引号里。");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     cases, settings_file,
-    ::testing::Values(ini_case{"database_password", "[database]\npassword=s3cret\n", "s3cret",
-                               default_password, table_mode::shared},
-                      ini_case{"admin_password", "[login]\ndefault_admin_password=管理员密码\n",
-                               default_password, "管理员密码", table_mode::shared},
-                      ini_case{"per_user_mode", "[tables]\nmode=per-user\n", default_password,
-                               default_password, table_mode::per_user},
-                      ini_case{"shared_mode", "[tables]\nmode=shared\n", default_password,
-                               default_password, table_mode::shared},
-                      ini_case{"modes_in_any_letter_case", "[tables]\nmode= PER-User \n",
-                               default_password, default_password, table_mode::per_user},
-                      ini_case{"shared_in_capitals", "[tables]\nmode=SHARED\n", default_password,
-                               default_password, table_mode::shared},
-                      // A slip of the value is no mode: the start refuses it.
-                      ini_case{"unknown_mode", "[tables]\nmode=per_user\n", default_password,
-                               default_password, table_mode::shared, "per_user"},
-                      ini_case{"a_mode_with_a_comma", "[tables]\nmode=per-user,shared\n",
-                               default_password, default_password, table_mode::shared,
-                               "per-user,shared"},
-                      ini_case{"every_key",
-                               "[database]\npassword=abc\n[login]\ndefault_admin_password=def\n"
-                               "[tables]\nmode=per-user\n",
-                               "abc", "def", table_mode::per_user},
-                      ini_case{"keys_in_another_section",
-                               "[general]\npassword=abc\nmode=per-user\n", default_password,
-                               default_password, table_mode::shared},
-                      ini_case{"empty_values_count_as_missing",
-                               "[database]\npassword=\n[login]\ndefault_admin_password=\"\"\n"
-                               "[tables]\nmode=\n",
-                               default_password, default_password, table_mode::shared},
-                      // In the INI dialect a value holding , ; \ or " is written in quotes.
-                      ini_case{"quoted_password", "[database]\npassword=\"a,b;c\\\\d\"\n",
-                               "a,b;c\\d", default_password, table_mode::shared}),
+    ::testing::Values(
+        ini_case{"database_password", "[database]\npassword=s3cret\n", "s3cret", default_password,
+                 table_mode::shared},
+        ini_case{"admin_password", "[login]\ndefault_admin_password=管理员密码\n", default_password,
+                 "管理员密码", table_mode::shared},
+        ini_case{"per_user_mode", "[tables]\nmode=per-user\n", default_password, default_password,
+                 table_mode::per_user},
+        ini_case{"shared_mode", "[tables]\nmode=shared\n", default_password, default_password,
+                 table_mode::shared},
+        ini_case{"modes_in_any_letter_case", "[tables]\nmode= PER-User \n", default_password,
+                 default_password, table_mode::per_user},
+        ini_case{"shared_in_capitals", "[tables]\nmode=SHARED\n", default_password,
+                 default_password, table_mode::shared},
+        // Sections and keys are matched as INI files are where such settings come from.
+        ini_case{"section_and_key_in_other_letter_case", "[Tables]\nMode=per-user\n",
+                 default_password, default_password, table_mode::per_user},
+        ini_case{"password_keys_in_other_letter_case",
+                 "[DATABASE]\nPassword=abc\n[Login]\nDEFAULT_ADMIN_PASSWORD=def\n", "abc", "def",
+                 table_mode::shared},
+        ini_case{"one_value_in_two_spellings", "[tables]\nmode=per-user\n[TABLES]\nmode=per-user\n",
+                 default_password, default_password, table_mode::per_user},
+        ini_case{"two_values_in_two_spellings", "[tables]\nmode=shared\nMode=per-user\n",
+                 default_password, default_password, table_mode::shared,
+                 QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode "
+                                "写了多次且值各不相同，只能保留一个。")},
+        // A slip of the value is no mode: the start refuses it.
+        ini_case{"unknown_mode", "[tables]\nmode=per_user\n", default_password, default_password,
+                 table_mode::shared,
+                 QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“per_user”无效，只能是 "
+                                "shared 或 per-user。")},
+        ini_case{"a_mode_with_a_comma", "[tables]\nmode=per-user,shared\n", default_password,
+                 default_password, table_mode::shared,
+                 QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“per-user,shared”无效，"
+                                "只能是 shared 或 per-user。")},
+        // Values that Qt reads as other than a text.
+        ini_case{"an_invalid_mode", "[tables]\nmode=@Invalid()\n", default_password,
+                 default_password, table_mode::shared, mode_refused},
+        ini_case{"a_variant_mode", "[tables]\nmode=\"@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x1)\"\n",
+                 default_password, default_password, table_mode::shared, mode_refused},
+        ini_case{"a_byte_array_password", "[database]\npassword=@ByteArray(abc)\n",
+                 default_password, default_password, table_mode::shared,
+                 not_a_text("[database] password")},
+        ini_case{"a_rectangle_as_admin_password",
+                 "[login]\ndefault_admin_password=@Rect(1 2 3 4)\n", default_password,
+                 default_password, table_mode::shared,
+                 not_a_text("[login] default_admin_password")},
+        ini_case{"an_unquoted_comma_in_a_password", "[database]\npassword=a,b\n", default_password,
+                 default_password, table_mode::shared, not_a_text("[database] password")},
+        // The login window's password box takes 10 characters.
+        ini_case{"an_admin_password_of_ten_characters",
+                 "[login]\ndefault_admin_password=1234567890\n", default_password,
+                 QStringLiteral("1234567890"), table_mode::shared},
+        ini_case{"an_admin_password_of_eleven_characters",
+                 "[login]\ndefault_admin_password=12345678901\n", default_password,
+                 QStringLiteral("12345678901"), table_mode::shared,
+                 QStringLiteral("设置文件 Fenvara.ini 中 [login] default_admin_password "
+                                "的值无效，最多只能有 10 个字符。")},
+        // The first fault found is the one told.
+        ini_case{"two_faults", "[login]\ndefault_admin_password=12345678901\n[tables]\nmode=x\n",
+                 default_password, QStringLiteral("12345678901"), table_mode::shared,
+                 QStringLiteral("设置文件 Fenvara.ini 中 [login] default_admin_password "
+                                "的值无效，最多只能有 10 个字符。")},
+        ini_case{"every_key",
+                 "[database]\npassword=abc\n[login]\ndefault_admin_password=def\n"
+                 "[tables]\nmode=per-user\n",
+                 "abc", "def", table_mode::per_user},
+        ini_case{"keys_in_another_section", "[general]\npassword=abc\nmode=per-user\n",
+                 default_password, default_password, table_mode::shared},
+        ini_case{"empty_values_count_as_missing",
+                 "[database]\npassword=\n[login]\ndefault_admin_password=\"\"\n"
+                 "[tables]\nmode=\n",
+                 default_password, default_password, table_mode::shared},
+        // In the INI dialect a value holding , ; \ or " is written in quotes.
+        ini_case{"quoted_password", "[database]\npassword=\"a,b;c\\\\d\"\n", "a,b;c\\d",
+                 default_password, table_mode::shared}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While it lives, this thread opens files as the account nobody: root reads a file without read
+// permission all the same, nobody does not.
+class as_nobody {
+public:
+    as_nobody() {
+        if (::geteuid() == 0) {
+            m_previous = ::setfsuid(nobody);
+            m_works = ::setfsuid(nobody) == static_cast<int>(nobody);
+        }
+    }
+    ~as_nobody() {
+        if (m_previous >= 0) {
+            ::setfsuid(static_cast<uid_t>(m_previous));
+        }
+    }
+    as_nobody(const as_nobody&) = delete;
+    as_nobody& operator=(const as_nobody&) = delete;
+    bool works() const { return m_works; }
+
+private:
+    static constexpr uid_t nobody = 65534;
+    int m_previous = -1;
+    bool m_works = true;
+};
+
+// A Fenvara.ini that is there but cannot be read as a text file is refused, never read as the
+// defaults; a FIFO is not even opened, since the open would wait for a writer.
+struct file_kind_case {
+    const char* name;
+    std::function<void(const QString& ini)> arrange;
+};
+
+void PrintTo(const file_kind_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class unreadable_settings_file : public ::testing::TestWithParam<file_kind_case> {};
+
+TEST_P(unreadable_settings_file, is_refused_with_a_message_that_names_it) {
+    QTemporaryDir folder;
+    // Others may look into the folder, so that only the file's own permission can stop them.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const QString ini = settings_file_path(folder.path());
+    GetParam().arrange(ini);
+
+    settings loaded;
+    {
+        const as_nobody reader;
+        if (!reader.works()) {
+            GTEST_SKIP() << "this thread cannot open files as another account";
+        }
+        loaded = load_settings(folder.path());
+    }
+    EXPECT_EQ(loaded.refusal, QStringLiteral("设置文件“") + ini +
+                                  QStringLiteral("”无法读取，它只能是可以读取的普通文本文件。"));
+    EXPECT_EQ(loaded.mode, table_mode::shared);
+}
+
+void write_per_user(const QString& file_path) {
+    QFile file(file_path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[tables]\nmode=per-user\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, unreadable_settings_file,
+    ::testing::Values(
+        file_kind_case{"without_read_permission",
+                       [](const QString& ini) {
+                           write_per_user(ini);
+                           ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::WriteOwner));
+                       }},
+        file_kind_case{"a_folder",
+                       [](const QString& ini) {
+                           ASSERT_TRUE(QDir().mkdir(ini));
+                       }},
+        file_kind_case{"a_fifo",
+                       [](const QString& ini) {
+                           ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+                       }},
+        file_kind_case{"a_link_that_leads_nowhere",
+                       [](const QString& ini) {
+                           ASSERT_TRUE(QFile::link(ini + QStringLiteral(".gone"), ini));
+                       }},
+        file_kind_case{"a_link_to_itself",
+                       [](const QString& ini) {
+                           ASSERT_TRUE(QFile::link(ini, ini));
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(settings, a_file_reached_through_a_link_is_read) {
+    QTemporaryDir folder;
+    const QString kept = QDir(folder.path()).filePath(QStringLiteral("kept.ini"));
+    write_per_user(kept);
+    ASSERT_TRUE(QFile::link(kept, settings_file_path(folder.path())));
+    const settings loaded = load_settings(folder.path());
+    EXPECT_EQ(loaded.refusal, QString());
+    EXPECT_EQ(loaded.mode, table_mode::per_user);
+}
 
 } // namespace
 } // namespace fenvara::testing

@@ -447,20 +447,25 @@ protected:
             mark_as_link(archive, GetParam().link);
         }
     }
-    // The bytes of the entry whose name ends in the file name written.
+    // The bytes of the entry named as the file written, else of the first whose name ends so.
     QByteArray entry_bytes() const {
         const auto& entries = GetParam().entries;
-        const auto entry = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
-            return e.first.endsWith(QByteArray(GetParam().written));
-        });
+        const QByteArray written(GetParam().written);
+        auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&written](const auto& e) { return e.first == written; });
+        if (entry == entries.end()) {
+            entry = std::find_if(entries.begin(), entries.end(),
+                                 [&written](const auto& e) { return e.first.endsWith(written); });
+        }
         return entry != entries.end() ? entry->second : QByteArray("no such entry");
     }
 };
 
 class backup_database : public database_entry {};
 
-// The restore's copy lies beside the name it has in the archive, hidden and marked as the
-// program's own, so that the next start can tell it from a person's files.
+// The restore's copy lies hidden under the backup's own name, marked as the program's own, so
+// that the next start can tell it from a person's files; the entry's name, which the archive's
+// maker chose, gives it nothing.
 TEST_P(backup_database,
        alone_is_written_under_a_part_file_name_and_only_when_it_can_be_a_database) {
     const database_entry_case& c = GetParam();
@@ -476,9 +481,7 @@ TEST_P(backup_database,
     const QString file_name = QFileInfo(written).fileName();
     EXPECT_EQ(QFileInfo(written).absolutePath(), path(QStringLiteral("fv-USE")));
     EXPECT_TRUE(is_part_file_name(file_name)) << file_name.toStdString();
-    EXPECT_TRUE(
-        file_name.startsWith(u'.' + QString::fromUtf8(c.written) + QStringLiteral(".fvpart-")))
-        << file_name.toStdString();
+    EXPECT_TRUE(file_name.startsWith(QStringLiteral(".b.mdb.fvpart-"))) << file_name.toStdString();
     EXPECT_THAT(everything_under(path(QStringLiteral("fv-USE"))), ElementsAre(file_name));
     EXPECT_EQ(file_bytes(written), entry_bytes());
 }
@@ -511,6 +514,12 @@ INSTANTIATE_TEST_SUITE_P(
                             ZIP_CM_STORE,
                             nullptr,
                             "W.mdb"},
+        // Named after it, the copy would escape the start's clean-up.
+        database_entry_case{"a_line_break_in_the_entry_name",
+                            {{"x\ny.mdb", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            "x\ny.mdb"},
         database_entry_case{"a_linked_entry_is_passed_over",
                             {{"link.mdb", "/etc/hosts"}, {"real.mdb", pages}},
                             ZIP_CM_STORE,
@@ -536,6 +545,26 @@ INSTANTIATE_TEST_SUITE_P(
                             nullptr,
                             nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The copy's name keeps of the backup's file name only what every part-file name may hold.
+TEST_F(zip_archive, the_restore_copy_is_named_after_what_is_safe_of_the_backup_name) {
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("2026-12-14-9.fv"), QStringLiteral(".2026-12-14-9.mdb.fvpart-")},
+        {QStringLiteral("a\nb.fv"), QStringLiteral(".ab.mdb.fvpart-")},
+        {QStringLiteral("备份 一月.fv"), QStringLiteral(".backup.mdb.fvpart-")},
+        {QString(100, u'x') + QStringLiteral(".fv"),
+         u'.' + QString(64, u'x') + QStringLiteral(".mdb.fvpart-")},
+    };
+    for (const auto& [archive_name, start] : names) {
+        const QString archive = path(QStringLiteral("backups/") + archive_name);
+        ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("backups"))));
+        write_archive(archive, {{"Tolvik.mdb", pages}}, ZIP_CM_STORE);
+        const QString file_name =
+            QFileInfo(unpack_backup_database(archive, path(QStringLiteral("fv-USE")))).fileName();
+        EXPECT_TRUE(file_name.startsWith(start)) << file_name.toStdString();
+        EXPECT_TRUE(is_part_file_name(file_name)) << file_name.toStdString();
+    }
+}
 
 class working_database : public database_entry {};
 
@@ -573,8 +602,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "Tolvik.mdb"},
         database_entry_case{
             "in_capitals", {{"TOLVIK.MDB", pages}}, ZIP_CM_STORE, nullptr, "TOLVIK.MDB"},
-        database_entry_case{"in_a_folder_lands_in_the_folder_itself",
-                            {{"Data/FV-tlk/Tolvik.mdb", pages}},
+        // Only the entry at the top of the archive is the database.
+        database_entry_case{"in_a_folder_of_the_archive_is_not_the_database",
+                            {{"Data/FV-tlk/Tolvik.mdb", pages}, {"sub\\Tolvik.mdb", pages}},
+                            ZIP_CM_STORE,
+                            nullptr,
+                            nullptr},
+        database_entry_case{"at_the_top_after_one_in_a_folder",
+                            {{"sub/Tolvik.mdb", other_pages}, {"Tolvik.mdb", pages}},
                             ZIP_CM_STORE,
                             nullptr,
                             "Tolvik.mdb"},
