@@ -365,7 +365,9 @@ class Session:
 
     count = 0
 
-    def __init__(self, pyatspi, program, database, work, settings=None):
+    def __init__(self, pyatspi, program, database, work, settings=None, linked_archive=None):
+        """linked_archive, when given, is the archive that the run folder's Data/Tolvik.fv links
+        to (another run folder's, as into a synced folder); database is then not copied."""
         self.at = pyatspi
         self.folder = tempfile.mkdtemp(prefix="run-", dir=work)
         # A name of its own: the program refuses to start beside a running copy of the same
@@ -374,7 +376,10 @@ class Session:
         Session.count += 1
         shutil.copy2(program, self.executable)
         os.mkdir(os.path.join(self.folder, "Data"))
-        shutil.copy2(database, os.path.join(self.folder, "Data", "Tolvik.fv"))
+        if linked_archive is not None:
+            os.symlink(linked_archive, os.path.join(self.folder, "Data", "Tolvik.fv"))
+        else:
+            shutil.copy2(database, os.path.join(self.folder, "Data", "Tolvik.fv"))
         # Beside the book: a part file that an interrupted pack left, which the start removes, and
         # a person's own hidden copy, which it keeps.
         for leftover in PART_FILE, OWN_COPY:
@@ -1201,6 +1206,35 @@ def a_new_login_leaves_no_window_of_the_last_one(session):
     wait_for_records(session, ledger, "alice's row in her own book",
                      lambda records: (row := with_note(records, "谁写的"))
                      and row["操作员"] == "alice" and amount(row["收入"]) == 50)
+    exit_through_toolbar(session, main)
+
+
+@scenario
+def a_second_run_on_a_linked_archive_is_refused(session):
+    """A second copy of the program, under another file name and in a run folder of its own whose
+    Data/Tolvik.fv links to the running one's archive, says that the program runs already and
+    ends, touching nothing; the first goes on with its book."""
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    archive = os.path.join(session.folder, "Data", "Tolvik.fv")
+    second = Session(session.at, session.executable, None, os.path.dirname(session.folder),
+                     linked_archive=archive)
+    try:
+        if os.path.basename(second.executable) == os.path.basename(session.executable):
+            raise E2EFailure("the second copy has the first one's file name")
+        second.acknowledge("程序已经运行，不可重复启动!")
+        second.wait_for_exit()
+        data = os.path.join(second.folder, "Data")
+        if not os.path.exists(os.path.join(data, PART_FILE)):
+            raise E2EFailure(f"the refused start removed the part file {PART_FILE}")
+        if os.path.exists(os.path.join(data, "FV-tlk")):
+            raise E2EFailure("the refused start unpacked the archive")
+        if not os.path.islink(os.path.join(data, "Tolvik.fv")):
+            raise E2EFailure("the refused start replaced the link to the archive")
+    finally:
+        second.close()
+    accounts = add_user(session, main, "dora", "pw1")
+    session.click(session.find("push button", "返回", within=accounts))
+    session.wait_gone(accounts, "the user accounts window")
     exit_through_toolbar(session, main)
 
 
