@@ -9,9 +9,9 @@ bool fits_ledger_bank(const QString& bank) {
 }
 
 QString bank_name_too_long(const QString& bank) {
+    // One substitution: a "%1" inside a bank name must stay text.
     return QStringLiteral("银行名称【%1】超过%2个字，收支表中记不下！")
-        .arg(bank)
-        .arg(ledger_bank_length);
+        .arg(bank, QString::number(ledger_bank_length));
 }
 
 } // namespace fenvara

@@ -5,6 +5,7 @@
 #include "core/date_text.h"
 #include "core/schema.h"
 #include "core/spaces.h"
+#include "core/user_names.h"
 #include "platform/record_set.h"
 #include "platform/row_cursor.h"
 #include "platform/sql_identifier.h"
@@ -284,11 +285,12 @@ std::string key_of(backup_table_kind kind, const cleaned_row& row) {
     };
     for (std::size_t i = 0; i < row.texts.size(); ++i) {
         QString text = row.texts[i];
-        // A backup user whose name differs from a held one only in blanks, invisible characters
-        // or letter case is the held user: "系统 管理员" must not become a second administrator,
-        // nor Bob a second bob, who would keep his book in bob's tables.
+        // A backup user whose name is a held one's by the accounts' own rule (blanks, invisible
+        // characters, letter case and full-width or decomposed letters aside) is the held user:
+        // "系统 管理员" must not become a second administrator, nor Bob a second bob, who would
+        // keep his book in bob's tables.
         if (kind == backup_table_kind::users && i == 0) {
-            text = remove_invisible_characters(text).toCaseFolded();
+            text = user_name_identity(text);
         }
         const QByteArray utf8 = text.toUtf8();
         append_number(utf8.size());
@@ -372,7 +374,8 @@ sql_params insert_values(backup_table_kind kind, const QString& written_operator
                 amount_param(a[1]),
                 amount_param(a[0] - a[1])};
     case backup_table_kind::users:
-        return {t[0], row.extra_texts[0]};
+        // Stored as the accounts window stores a name.
+        return {stored_user_name(t[0]), row.extra_texts[0]};
     case backup_table_kind::bank_movements:
         return {t[4],
                 t[0],
@@ -529,6 +532,12 @@ bool write_missing_rows(app_context& ctx, const merge_display& display, const ki
                 --present->second;
             }
         } else {
+            // An account that the accounts window would refuse is refused here too, and with it
+            // the table; one already held was found present above and stays as it is.
+            if (kind == backup_table_kind::users &&
+                user_name_fault_of(row->texts[0], ctx.login.tables_mode)) {
+                return false;
+            }
             // After a full disk, an I/O error or a lack of memory SQLite may have ended the unit
             // by itself: a row written now would stay on its own.
             if (!whole_table.still_open()) {

@@ -141,6 +141,12 @@ prepared_statement connection::prepare(const QString& statement, const sql_param
         m_last_error = QStringLiteral("not open");
         return {};
     }
+    // SQLite ends a statement's text at a NUL, so it would run the part before it: a table name
+    // cut short, another table. A statement that holds one is refused whole.
+    if (statement.contains(QChar(u'\0'))) {
+        m_last_error = QStringLiteral("prepare: the statement holds a NUL");
+        return {};
+    }
     const QByteArray sql = statement.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const int rc =

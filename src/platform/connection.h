@@ -58,7 +58,7 @@ public:
     int changes() const;
 
     // A statement prepared from the program's dialect with its values bound, or empty (and
-    // last_error) when the database refuses it.
+    // last_error) when the database refuses it or it holds a NUL, where SQLite would end it.
     prepared_statement prepare(const QString& statement, const sql_params& params);
 
     // Copies the open database, page by page through SQLite's online backup, into a new file at

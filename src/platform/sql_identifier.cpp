@@ -5,8 +5,8 @@ namespace fenvara {
 namespace {
 
 QString quoted(QString text, QChar quote) {
-    // A NUL would cut the statement short inside SQLite's parser.
-    text.remove(QChar(u'\0'));
+    // A NUL stays where it is: dropped, it would make another name ("a", NUL, "b" would be ab's
+    // table). The database component refuses every statement that holds one.
     text.replace(quote, QString(2, quote));
     return quote + text + quote;
 }

@@ -119,7 +119,9 @@ void login_window::init_login_window() {
         users.move_next();
     }
     if (组合框_用户名->count() >= 2) {
+        // A hidden label keeps its text for screen readers, which still read it.
         透明标签_密码提示->hide();
+        透明标签_密码提示->clear();
     }
     users.close();
     组合框_用户名->setCurrentIndex(-1);

@@ -5,6 +5,7 @@
 #include "core/login_state.h"
 #include "core/refusal.h"
 #include "core/spaces.h"
+#include "core/user_names.h"
 #include "users/stored_password.h"
 
 #include <QEvent>
@@ -165,20 +166,39 @@ std::optional<bool> user_accounts_window::name_taken(const QString& name, qint64
         return std::nullopt;
     }
     // Every check that follows a login reads the name without its spaces, so two names that are
-    // equal without them would be one person to the program; nor may two names look alike. The
-    // database takes table names in any letter case for one name, so Bob beside bob would open
-    // bob's own tables.
-    const QString wanted = remove_invisible_characters(name);
+    // equal without them would be one person to the program; nor may two names look alike, nor
+    // differ only in letter case, which would open one set of tables.
+    const QString wanted = user_name_identity(name);
     bool taken = false;
     const int count = rows.record_count();
     for (int i = 0; i < count && !taken; ++i) {
         taken = rows.read_int(QStringLiteral("编号")) != own_id &&
-                remove_invisible_characters(rows.read_text(QStringLiteral("用户名")))
-                        .compare(wanted, Qt::CaseInsensitive) == 0;
+                user_name_identity(rows.read_text(QStringLiteral("用户名"))) == wanted;
         rows.move_next();
     }
     rows.close();
     return taken;
+}
+
+bool user_accounts_window::name_allowed() {
+    const std::optional<user_name_fault> fault =
+        user_name_fault_of(编辑框_用户名->text(), m_ctx.login.tables_mode);
+    if (!fault) {
+        return true;
+    }
+    switch (*fault) {
+    case user_name_fault::empty:
+        refuse(m_ctx.ui, QStringLiteral("请输入用户名！"), 编辑框_用户名);
+        break;
+    case user_name_fault::control_character:
+        refuse(m_ctx.ui, QStringLiteral("用户名不能包含控制字符！"), 编辑框_用户名);
+        break;
+    case user_name_fault::reserved_table_name:
+        refuse(m_ctx.ui, QStringLiteral("用户名不能以sqlite_开头，数据库保留这样的表名！"),
+               编辑框_用户名);
+        break;
+    }
+    return false;
 }
 
 bool user_accounts_window::boxes_filled() {
@@ -205,7 +225,7 @@ void user_accounts_window::add_user() {
         m_ctx.ui.message_box(QStringLiteral("数据库打开失败！"));
         return;
     }
-    if (!boxes_filled()) {
+    if (!boxes_filled() || !name_allowed()) {
         return;
     }
     if (*taken) {
@@ -215,7 +235,7 @@ void user_accounts_window::add_user() {
     const QString hash = stored_password_hash(编辑框_密码->text(), m_ctx.password_hash_cost);
     if (hash.isEmpty() || !m_ctx.数据库连接1.execute(
                               QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
-                              {remove_invisible_characters(编辑框_用户名->text()), hash})) {
+                              {stored_user_name(编辑框_用户名->text()), hash})) {
         m_ctx.ui.message_box(QStringLiteral("用户添加失败！"));
         return;
     }
@@ -244,6 +264,9 @@ void user_accounts_window::modify_user() {
         m_ctx.ui.message_box(QStringLiteral("请选择要修改的用户！"));
         return;
     }
+    if (!name_allowed()) {
+        return;
+    }
     const std::optional<bool> taken = name_taken(编辑框_用户名->text(), id);
     if (!taken) {
         m_ctx.ui.message_box(QStringLiteral("数据库打开失败！"));
@@ -262,7 +285,7 @@ void user_accounts_window::modify_user() {
     connection& db = m_ctx.数据库连接1;
     if (hash.isEmpty() ||
         !db.execute(QStringLiteral("update [用户表] set [用户名]=?,[密码]=? where [编号]=?"),
-                    {remove_invisible_characters(编辑框_用户名->text()), hash, id}) ||
+                    {stored_user_name(编辑框_用户名->text()), hash, id}) ||
         db.changes() == 0) {
         m_ctx.ui.message_box(QStringLiteral("修改失败！"));
         return;

@@ -48,10 +48,12 @@ private:
     // The first emptiness test that the two boxes fail shows its message and moves the focus;
     // false then.
     bool boxes_filled();
+    // Refuses, with its message, a name that no account may carry under the table mode.
+    bool name_allowed();
     // The 编号 of the list's current item, 0 when no item is current.
     qint64 current_user_id() const;
-    // Whether a row other than `own_id` already holds this name once spaces are removed on both
-    // sides; nothing when the user table cannot be read.
+    // Whether a row other than `own_id` already holds a name of the same identity (see
+    // user_name_identity); nothing when the user table cannot be read.
     std::optional<bool> name_taken(const QString& name, qint64 own_id);
 
     app_context& m_ctx;

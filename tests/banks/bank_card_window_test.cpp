@@ -162,13 +162,16 @@ TEST_F(bank_card_test, the_administrator_is_refused) {
 }
 
 // A card stored with a longer bank name by an earlier version: shown whole, never cut, and not
-// taken for a new card, whose name goes into the book with every payment.
-TEST_F(bank_card_test, a_stored_bank_name_longer_than_the_book_holds_is_shown_whole_and_refused) {
+// taken for a new card, whose name goes into the book with every payment. A "%1" in the name stays
+// text in the message.
+class long_bank_name : public bank_card_test, public ::testing::WithParamInterface<QString> {};
+
+TEST_P(long_bank_name, is_shown_whole_and_refused) {
     start_as(ann);
-    const QString long_bank = QStringLiteral("中国农业银行北京分行");
+    const QString long_bank = GetParam();
     add_card(long_bank, QStringLiteral("6228"));
-    program.ui.expect_message(
-        QStringLiteral("银行名称【中国农业银行北京分行】超过8个字，收支表中记不下！"));
+    program.ui.expect_message(QStringLiteral("银行名称【") + long_bank +
+                              QStringLiteral("】超过8个字，收支表中记不下！"));
     work([&](card_form& form) {
         EXPECT_THAT(form.boxes(), ElementsAre(long_bank, "6228", ""));
         card_form::retype(form.card(), QStringLiteral("6229"));
@@ -177,11 +180,19 @@ TEST_F(bank_card_test, a_stored_bank_name_longer_than_the_book_holds_is_shown_wh
         EXPECT_EQ(form.bank()->text(), long_bank);
         click_grid_header(form.grid());
         card_form::retype(form.bank(), long_bank);
-        EXPECT_EQ(form.bank()->text(), QStringLiteral("中国农业银行北京"));
+        EXPECT_EQ(form.bank()->text(), long_bank.left(8));
     });
     EXPECT_TRUE(program.ui.all_used());
     EXPECT_EQ(stored(), (std::vector<QStringList>{{long_bank, "6228", ""}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(names, long_bank_name,
+                         ::testing::Values(QStringLiteral("中国农业银行北京分行"),
+                                           QStringLiteral("%1%2农业银行北京")),
+                         [](const auto& info) {
+                             return info.index == 0 ? std::string("chinese")
+                                                    : std::string("with_percent_one");
+                         });
 
 struct save_case {
     const char* name;

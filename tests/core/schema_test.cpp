@@ -181,5 +181,19 @@ TEST(provisioning, a_user_name_that_looks_like_sql_only_names_tables) {
     EXPECT_TRUE(tables.contains(QStringLiteral("用户表")));
 }
 
+// An account of an earlier version named "a", NUL, "b" gets no table: none is made under ab's name
+// for it, and ab's tables hold nothing of it.
+TEST(provisioning, a_stored_name_holding_a_nul_makes_no_table_of_another_name) {
+    test_program program;
+    program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    const QString nul_name = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    start_with_users(program, {nul_name, QStringLiteral("ab")}, QStringLiteral("ab"));
+
+    EXPECT_THAT(table_list(program), UnorderedElementsAreArray(plain_tables(QStringLiteral("ab"))
+                                                               << QStringLiteral("用户表")));
+    EXPECT_EQ(program.query(QStringLiteral("select [操作员],[结余] from [ab现金表]")),
+              std::vector<QStringList>{QStringList({"ab", "0"})});
+}
+
 } // namespace
 } // namespace fenvara::testing

@@ -187,6 +187,8 @@ std::vector<merge_case> shared_mode_cases() {
           {QStringLiteral(" ANN "), QStringLiteral("y")},
           // Nor is a name that only an invisible character tells from hers.
           {QStringLiteral("a\u00ADnn\u2060"), QStringLiteral("w")},
+          // Nor one in full-width letters.
+          {QStringLiteral("\uFF41\uFF2E\uFF4E"), QStringLiteral("v")},
           {QStringLiteral(" dan "), QStringLiteral(" hash ")},
           // New to the book in two letter cases: only the first is added.
           {QStringLiteral("DAN"), QStringLiteral("z")}},
@@ -555,6 +557,27 @@ std::vector<damaged_case> damaged_cases() {
                     ledger_values(day, QStringLiteral("X'E58D88FF'"), "1")),
         ledger_case("a_note_of_bytes_that_are_no_utf8_text",
                     ledger_values(day, QStringLiteral("CAST(X'E58D88FF' AS TEXT)"), "1")),
+        // Accounts that the accounts window refuses.
+        {"a_user_name_holding_a_nul",
+         table_mode::per_user,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT,[密码] TEXT"),
+         {QStringLiteral("'dan','x'"), QStringLiteral("'a'||char(0)||'b','x'")}},
+        {"a_user_name_holding_an_escape",
+         table_mode::shared,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT,[密码] TEXT"),
+         {QStringLiteral("'dan','x'"), QStringLiteral("'a'||char(27)||'b','x'")}},
+        {"a_user_name_whose_tables_sqlite_keeps",
+         table_mode::per_user,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT,[密码] TEXT"),
+         {QStringLiteral("'dan','x'"), QStringLiteral("'SQLite_x','x'")}},
+        {"a_user_name_of_blanks",
+         table_mode::shared,
+         QStringLiteral("用户表"),
+         QStringLiteral("[用户名] TEXT,[密码] TEXT"),
+         {QStringLiteral("'dan','x'"), QStringLiteral("' \u3000','x'")}},
         {"a_password_of_bytes_that_are_no_utf8_text",
          table_mode::shared,
          QStringLiteral("用户表"),
@@ -576,6 +599,37 @@ std::vector<damaged_case> damaged_cases() {
          QStringLiteral("[结余] REAL,[操作员] TEXT"),
          {QStringLiteral("7,'bob'"), QStringLiteral("9e999,'ann'")}},
     };
+}
+
+// A name that no new account may carry is no fault where the working database holds it already
+// (an account of an earlier version), and sqlite_ is no fault where no table carries a name.
+TEST(merge_of_users, a_refused_name_already_held_or_harmless_in_the_mode_is_restored) {
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
+        test_program program;
+        set_table_mode(program, mode);
+        start_with_users(program, {ann}, ann);
+        const QString nul_name = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,'held'),(?,'held')"),
+            {nul_name, QStringLiteral("sqlite_old")}));
+        const QString path = program.path(QStringLiteral("Beifei/fv-USE/2026-01-01-9.mdb"));
+        make_database_file(path, {QStringLiteral("用户表")});
+        connection& backup = program.ctx().数据库连接2;
+        ASSERT_TRUE(backup.open(path, settings::default_password));
+        program.ctx().记录集2.attach(backup);
+        insert_rows(backup, QStringLiteral("用户表"),
+                    {{nul_name, QStringLiteral("x")},
+                     {QStringLiteral("SQLITE_OLD"), QStringLiteral("x")},
+                     {QStringLiteral("sqlite_new"), QStringLiteral("x")}});
+
+        EXPECT_EQ(merge_backup_table(program.ctx(), {}, ann, QStringLiteral("用户表"),
+                                     backup_table_kind::users),
+                  mode == table_mode::shared ? merge_result::restored : merge_result::not_restored);
+        EXPECT_EQ(
+            program.query(QStringLiteral("select count(*) from [用户表] where [密码]='x'"))[0][0],
+            mode == table_mode::shared ? "1" : "0");
+    }
 }
 
 class damaged_backup : public merge_fixture, public ::testing::WithParamInterface<damaged_case> {};

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "core/action_label.h"
 #include "core/ledger_view.h"
+#include "core/schema.h"
 #include "maintenance/backup.h"
 #include "maintenance/restore_window.h"
 #include "maintenance_fixture.h"
@@ -584,6 +585,50 @@ TEST_F(restore, the_passes_follow_the_users_of_the_working_database) {
         EXPECT_EQ(program.query(QStringLiteral("select count(*) from [%1]").arg(ledger))[0][0],
                   mode == table_mode::shared ? "1" : "0");
     }
+}
+
+// A backup account named "a", NUL, "b" is one the accounts window refuses: the restore refuses it
+// too, names the user table as unchanged, and nothing of it reaches ab's tables.
+TEST_F(restore, a_backup_account_whose_name_holds_a_nul_is_refused) {
+    const QString ab = QStringLiteral("ab");
+    const QString nul_name = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    set_table_mode(program, table_mode::per_user);
+    start_with_users(program, {ab, ann}, ann);
+    insert_rows(program.ctx().数据库连接1, QStringLiteral("ab银行信息表"),
+                {{QStringLiteral("工行"), QStringLiteral("888"), QString()}});
+    insert_rows(program.ctx().数据库连接1, QStringLiteral("ab收入科目表"),
+                {{QStringLiteral("私人")}});
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)"),
+                        {nul_name, QStringLiteral("x")}));
+    add_entry("2026-01-01", 10, QStringLiteral("工资"));
+    back_up();
+    ASSERT_TRUE(
+        program.execute(QStringLiteral("delete from [用户表] where [用户名]=?"), {nul_name}));
+    const auto users_before = program.query(QStringLiteral("select * from [用户表]"));
+    const auto tables_before = program.query(QStringLiteral("select name from MSysObjects"));
+
+    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：用户表"));
+    run_restore(program.path(archive_name), [](restore_window& window) {
+        window.选择列表框1->findItems(QStringLiteral("用户表"), Qt::MatchExactly)[0]->setCheckState(
+            Qt::Checked);
+        click(window.透明标签_点我恢复);
+    });
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(program.query(QStringLiteral("select * from [用户表]")), users_before);
+    for (const QStringList& row : program.query(QStringLiteral("select [用户名] from [用户表]"))) {
+        EXPECT_FALSE(std::ranges::any_of(row[0], [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        })) << row[0].toStdString();
+    }
+    // The tables of every account, as a new login provisions them: ab's stay ab's alone.
+    provision_user_tables(program.ctx());
+    EXPECT_EQ(program.query(QStringLiteral("select name from MSysObjects")), tables_before);
+    EXPECT_EQ(table_rows(program, QStringLiteral("ab银行信息表")),
+              (std::vector<QStringList>{{"工行", "888", ""}}));
+    EXPECT_EQ(table_rows(program, QStringLiteral("ab收入科目表")),
+              (std::vector<QStringList>{{"私人"}}));
 }
 
 TEST_F(restore, a_working_database_that_cannot_be_opened_ends_the_program_without_packing) {

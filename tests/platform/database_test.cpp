@@ -351,6 +351,40 @@ INSTANTIATE_TEST_SUITE_P(
                       hostile_name{"percent_three", QStringLiteral("a%3收支表")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// "a", NUL, "b" is not ab: its table is neither made nor found under ab's name, and every
+// statement that names it fails, so no caller can take ab's table for it.
+TEST_F(database, a_name_with_a_nul_is_refused_not_cut_short) {
+    const QString nul_name = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b收支表");
+    const QString ab = QStringLiteral("ab收支表");
+    EXPECT_NE(quote_identifier(nul_name), quote_identifier(ab));
+    EXPECT_NE(quote_literal(nul_name), quote_literal(ab));
+    create(ab);
+    ASSERT_TRUE(insert(ab, QStringLiteral("ab's")));
+
+    const std::vector<QString> statements{
+        create_keyed(nul_name),
+        QStringLiteral("insert into %1 ([名]) values ('x')").arg(quote_identifier(nul_name)),
+        QStringLiteral("delete from %1").arg(quote_identifier(nul_name)),
+        QStringLiteral("update %1 set [名]='x'").arg(quote_identifier(nul_name)),
+        QStringLiteral("select * from ") + quote_identifier(nul_name),
+        QStringLiteral("select ") + quote_literal(nul_name),
+    };
+    for (const QString& statement : statements) {
+        SCOPED_TRACE(QString(statement).replace(QChar(u'\0'), u'?').toStdString());
+        EXPECT_FALSE(db.execute(statement));
+        EXPECT_THAT(db.last_error().toStdString(), ::testing::HasSubstr("NUL"));
+        record_set rows;
+        rows.attach(db);
+        EXPECT_FALSE(rows.open(statement));
+    }
+    record_set rows;
+    rows.attach(db);
+    EXPECT_FALSE(rows.open_table(nul_name));
+    EXPECT_THAT(tables(), ElementsAre(ab));
+    EXPECT_THAT(first_column(db, QStringLiteral("select [名] from [ab收支表]")),
+                ElementsAre("ab's"));
+}
+
 // --- opening -----------------------------------------------------------------------------------
 
 class keyed_file : public ::testing::TestWithParam<QString> {};
@@ -801,7 +835,8 @@ TEST_F(records, texts_that_are_no_valid_utf8_read_with_replacement_characters) {
           QByteArray("\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"),
           QByteArray("\xC0\x80\xC1\xBF\xE0\x80\x80\xE0\x9F\xBF"),
           QByteArray("\xE4\xB8\xAD\x80\xE6\x96\x87\xC3"),
-          QByteArray("a\xE4\xB8\xAD\xC3\xA9\xF0\x9F\x98\x80\xE6\x96\x87" "b")}) {
+          QByteArray("a\xE4\xB8\xAD\xC3\xA9\xF0\x9F\x98\x80\xE6\x96\x87"
+                     "b")}) {
         ASSERT_TRUE(rows.open(QStringLiteral("select cast(x'%1' as text) as [文]")
                                   .arg(QString::fromLatin1(bytes.toHex()))));
         ASSERT_EQ(rows.record_count(), 1);

@@ -241,7 +241,10 @@ TEST_P(login_window_opening, lists_each_name_once_and_shows_the_hint_only_for_a_
                 << form.user->itemText(i).toStdString();
         }
         EXPECT_EQ(form.hint->isVisible(), c.hint_visible);
-        EXPECT_EQ(form.hint->text(), QStringLiteral("系统管理员初始密码：12345678"));
+        // A hint that no longer applies is emptied too: a screen reader reads a hidden label's
+        // text.
+        EXPECT_EQ(form.hint->text(),
+                  c.hint_visible ? QStringLiteral("系统管理员初始密码：12345678") : QString());
         // Nothing is chosen for the person.
         EXPECT_EQ(form.user->currentIndex(), -1);
         EXPECT_EQ(form.user->currentText(), QString());

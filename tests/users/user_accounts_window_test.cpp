@@ -409,6 +409,105 @@ INSTANTIATE_TEST_SUITE_P(
                          add_failed_message}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------------------------
+// The rule on names, for add and modify alike: look-alikes are the held name, control characters
+// and, with a table set per user, the names whose tables SQLite keeps for itself are refused.
+
+const QString control_message = QStringLiteral("用户名不能包含控制字符！");
+const QString reserved_message = QStringLiteral("用户名不能以sqlite_开头，数据库保留这样的表名！");
+
+struct name_rule_case {
+    const char* name;
+    table_mode mode;
+    QString held; // an account added before the window opens
+    QString typed;
+    QString message;     // the add's; modify shows the same, after its question for a name it takes
+    QString stored = {}; // the name written when it is taken
+};
+
+void PrintTo(const name_rule_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class the_name_rule : public ::testing::TestWithParam<name_rule_case> {};
+
+TEST_P(the_name_rule, holds_for_add_and_modify) {
+    const name_rule_case& c = GetParam();
+    for (const bool modify : {false, true}) {
+        SCOPED_TRACE(modify ? "modify" : "add");
+        test_program program;
+        set_table_mode(program, c.mode);
+        start_with_accounts(program);
+        program.add_user(c.held, QStringLiteral("pw"));
+        const auto before = program.query(QStringLiteral("select * from [用户表] order by [编号]"));
+        const bool taken = c.message == added_message;
+        if (modify && taken) {
+            program.ui.expect_message(modify_question, box_answer::yes);
+            program.ui.expect_message(modified_message);
+        } else {
+            program.ui.expect_message(c.message);
+        }
+        with_accounts_window(program, [&](accounts_form& form) {
+            if (modify) {
+                form.pick(ann.name);
+            }
+            // Set whole, as a paste or a screen reader's tool sets it: typing takes no control
+            // character.
+            form.name->setText(c.typed);
+            retype(form.password, QStringLiteral("x"));
+            form.click(modify ? form.modify : form.add);
+        });
+        const auto after = program.query(QStringLiteral("select * from [用户表] order by [编号]"));
+        if (!taken) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(program.query(QStringLiteral("select count(*) from [用户表] where [用户名]=?"),
+                                {c.stored})[0][0],
+                  "1");
+        EXPECT_EQ(after.size(), before.size() + (modify ? 0 : 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, the_name_rule,
+    ::testing::Values(
+        // Full-width letters look like Bob and fold to him.
+        name_rule_case{"full_width_letters_beside_eve", table_mode::shared, "Eve",
+                       QStringLiteral("\uFF25\uFF56\uFF45"), taken_message},
+        name_rule_case{"full_width_capitals_and_digit_beside_eve2", table_mode::shared, "eve2",
+                       QStringLiteral("\uFF25\uFF36\uFF25\uFF12"), taken_message},
+        // One é, composed or as e and a combining accent.
+        name_rule_case{"a_composed_e_beside_e_and_an_accent", table_mode::shared,
+                       QStringLiteral("Cafe\u0301"), QStringLiteral("Caf\u00E9"), taken_message},
+        name_rule_case{"e_and_an_accent_beside_a_composed_e", table_mode::shared,
+                       QStringLiteral("Caf\u00E9"), QStringLiteral("CAFE\u0301"), taken_message},
+        // A NUL would make a table name that the database reads as ab's.
+        name_rule_case{"a_nul_beside_ab", table_mode::per_user, "ab",
+                       QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), control_message},
+        name_rule_case{"a_nul_in_shared_mode", table_mode::shared, "dan",
+                       QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), control_message},
+        name_rule_case{"an_escape", table_mode::shared, "dan", QStringLiteral("a\u001Bb"),
+                       control_message},
+        name_rule_case{"a_c1_control", table_mode::shared, "dan", QStringLiteral("a\u0090b"),
+                       control_message},
+        // Line breaks and tabs are blanks, taken out as ever.
+        name_rule_case{"a_tab_is_a_blank", table_mode::shared, "dan", QStringLiteral("ca\trl"),
+                       added_message, "carl"},
+        // SQLite keeps tables named sqlite_... for itself, in either letter case.
+        name_rule_case{"sqlite_in_per_user_mode", table_mode::per_user, "dan", "sqlite_x",
+                       reserved_message},
+        name_rule_case{"sqlite_in_capitals_in_per_user_mode", table_mode::per_user, "dan",
+                       "SQLite_x", reserved_message},
+        name_rule_case{"sqlite_after_a_blank_in_per_user_mode", table_mode::per_user, "dan",
+                       " sqlite_x", reserved_message},
+        // With one set of tables for all, no table carries the name.
+        name_rule_case{"sqlite_in_shared_mode", table_mode::shared, "dan", "sqlite_x",
+                       added_message, "sqlite_x"},
+        name_rule_case{"sqlite_without_the_underscore_in_per_user_mode", table_mode::per_user,
+                       "dan", "sqlitex", added_message, "sqlitex"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(user_accounts_window, an_added_user_logs_in_at_once_with_the_typed_password) {
     test_program program;
     start_with_accounts(program);
