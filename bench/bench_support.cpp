@@ -10,8 +10,8 @@
 
 namespace fenvara::bench {
 
-box_answer console_prompts::message_box(const QString& text, box_style,
-                                        const std::optional<QString>&, box_default) {
+box_answer console_prompts::show_message_box(const QString& text, box_style,
+                                             const std::optional<QString>&, box_default) {
     last_message_at = std::chrono::steady_clock::now();
     last_message = text;
     if (!quiet) {

@@ -21,8 +21,6 @@ namespace fenvara::bench {
 // ever run modally.
 class console_prompts final : public prompts {
 public:
-    box_answer message_box(const QString& text, box_style, const std::optional<QString>&,
-                           box_default) override;
     QString open_file(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }
@@ -36,6 +34,9 @@ public:
     box_answer answer = box_answer::ok;
 
 protected:
+    box_answer show_message_box(const QString& text, box_style, const std::optional<QString>&,
+                                box_default) override;
+    void close_open_boxes() override {}
     void stop_event_loops(int) override {}
 };
 

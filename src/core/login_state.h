@@ -47,6 +47,20 @@ struct login_state {
     int login_count = 0;
 };
 
+// Tells a window whether the login it was opened under is still the current one. A new login
+// counts before it closes the windows of the last one, so a window that is being closed can tell
+// that close from its own user's.
+class login_watch {
+public:
+    explicit login_watch(const login_state& login)
+        : m_login(login), m_login_count(login.login_count) {}
+    bool ended() const { return m_login.login_count != m_login_count; }
+
+private:
+    const login_state& m_login;
+    int m_login_count;
+};
+
 inline const QString administrator_name = QStringLiteral("系统管理员");
 // The administrator keeps no book: the entry window neither opens nor saves for him.
 inline const QString administrator_may_not_add = QStringLiteral("【系统管理员】不可以添加记录！");

@@ -15,7 +15,8 @@ public:
     virtual void remove_tray_icon() = 0;
     // Closes every window but the main window and the one to keep (the login): the entry window,
     // the query window, the batch windows and any other, as each one's own 返回 closes it,
-    // without saving.
+    // without saving. The login has counted itself by then, so a window amid a question or a run
+    // tells this close from its own user's and closes too.
     virtual void close_task_windows(const QWidget& keep) = 0;
 
 protected:

@@ -510,8 +510,9 @@ bool write_missing_rows(app_context& ctx, const merge_display& display, const ki
                 QCoreApplication::processEvents();
             }
             // The program ended from the tray meanwhile: the exit rolled this table back and
-            // packed the working database.
-            if (ctx.ui.program_ended()) {
+            // packed the working database. Or a new login closed the restore window, which
+            // rolled the table back: nothing more of it is read or written.
+            if (ctx.ui.program_ended() || !whole_table.still_open()) {
                 return false;
             }
         }

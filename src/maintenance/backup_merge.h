@@ -47,7 +47,8 @@ QString merge_target_table(table_mode mode, const QString& restore_user, backup_
 // text where no text is, a text longer than its column, an account that the accounts window would
 // refuse and the target does not hold); a target that cannot be read whole while
 // its rows are counted; any statement the working database refuses, its commit included; an exit
-// from the tray meanwhile (the exit rolls the table back).
+// from the tray meanwhile (the exit rolls the table back); a new login meanwhile (the restore
+// window that it closes rolls the table back).
 merge_result merge_backup_table(app_context& ctx, const merge_display& display,
                                 const QString& restore_user, const QString& backup_table,
                                 backup_table_kind kind);

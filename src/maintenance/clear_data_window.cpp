@@ -10,8 +10,10 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace fenvara {
@@ -24,7 +26,7 @@ const QString cleared = QStringLiteral("已成功删除数据");
 } // namespace
 
 clear_data_window::clear_data_window(app_context& ctx, QWidget* owner)
-    : QDialog(owner), m_ctx(ctx) {
+    : QDialog(owner), m_ctx(ctx), m_login(ctx.login) {
     setObjectName(QStringLiteral("clear_data_window"));
     setWindowTitle(QStringLiteral("删除数据"));
     setAccessibleName(windowTitle());
@@ -106,9 +108,12 @@ void clear_data_window::clear_selected_tables() {
         m_ctx.ui.message_box(QStringLiteral("恢复数据时不可重复操作！"));
         return;
     }
-    const auto ticked = boxes();
-    if (std::none_of(ticked.begin(), ticked.end(),
-                     [](QCheckBox* box) { return box->isChecked(); })) {
+    // The tables ticked now are the ones asked about: a box changed while the question is open
+    // changes nothing.
+    std::array<bool, 6> ticked{};
+    std::ranges::transform(boxes(), ticked.begin(),
+                           [](QCheckBox* box) { return box->isChecked(); });
+    if (std::ranges::none_of(ticked, std::identity{})) {
         m_ctx.ui.message_box(QStringLiteral("请选择要删除数据的表！"));
         return;
     }
@@ -117,11 +122,21 @@ void clear_data_window::clear_selected_tables() {
         return;
     }
     m_tag = busy;
-    if (m_ctx.ui.message_box(
-            QStringLiteral(
-                "系统初始化会使数据库记录清空，确定删除请按【确定】键否则请按【取消】键"),
-            box_style::ok_cancel_question, std::nullopt, box_default::second) != box_answer::ok) {
+    // A new login while the question is open closes this window, and may delete it before the
+    // question returns.
+    const QPointer<clear_data_window> self(this);
+    const box_answer answer = m_ctx.ui.message_box(
+        QStringLiteral("系统初始化会使数据库记录清空，确定删除请按【确定】键否则请按【取消】键"),
+        box_style::ok_cancel_question, std::nullopt, box_default::second);
+    if (self.isNull()) {
+        return;
+    }
+    if (answer != box_answer::ok || m_login.ended()) {
         m_tag.clear();
+        // The operator and the tables are another login's now: nothing is cleared for it.
+        if (m_login.ended()) {
+            done(QDialog::Rejected);
+        }
         return;
     }
     const table_names& tables = m_ctx.login.tables;
@@ -142,20 +157,27 @@ void clear_data_window::clear_selected_tables() {
     // Each statement stands alone: one that fails neither stops the others nor undoes them.
     bool all_succeeded = true;
     for (std::size_t i = 0; i < statements.size(); ++i) {
-        if (ticked[i]->isChecked() &&
-            !m_ctx.数据库连接1.execute(statements[i].first, statements[i].second)) {
+        if (ticked[i] && !m_ctx.数据库连接1.execute(statements[i].first, statements[i].second)) {
             all_succeeded = false;
         }
     }
     m_ctx.ui.message_box(all_succeeded ? QStringLiteral("数据已经全部初始化！")
                                        : QStringLiteral("数据已经部分初始化！"));
+    // A new login while the message is shown has closed the window and filled its own ledger.
+    if (self.isNull()) {
+        return;
+    }
     m_tag = cleared;
-    refresh_ledger(m_ctx);
+    if (!m_login.ended()) {
+        refresh_ledger(m_ctx);
+    }
     done(QDialog::Accepted);
 }
 
 void clear_data_window::close_clear_data_window() {
-    if (is_busy()) {
+    // A new login closes the window without a word, also amid its question: the message would
+    // show during that login, and the window would stay for the next operator.
+    if (is_busy() && !m_login.ended()) {
         m_ctx.ui.message_box(QStringLiteral("正在恢复数据请稍候！"));
         return;
     }

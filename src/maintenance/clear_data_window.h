@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/login_state.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -16,7 +18,8 @@ class action_label;
 
 // Empties chosen tables of the operator's current table set: the operator's ledger rows and bank
 // movements, the operator's cash balance (set to 0), and every row of the bank card and category
-// tables. Modeless; closes itself after a clearing.
+// tables. Modeless; closes itself after a clearing. A new login closes it whatever it is doing,
+// and a clearing it was asking about is not done.
 class clear_data_window final : public QDialog {
     Q_OBJECT
 
@@ -53,6 +56,7 @@ private:
     std::array<QCheckBox*, 6> boxes() const;
 
     app_context& m_ctx;
+    const login_watch m_login;
     QString m_tag;
 };
 

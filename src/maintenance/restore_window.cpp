@@ -66,10 +66,18 @@ struct merge_tally {
         return {QString()};
     }
 };
+
+// A table of the list as it was ticked when the restore began.
+struct chosen_table {
+    QString name;
+    std::optional<backup_table_kind> kind;
+    merge_tally tally;
+};
+
 } // namespace
 
 restore_window::restore_window(app_context& ctx, QString archive)
-    : QDialog(nullptr), m_ctx(ctx), m_archive(std::move(archive)) {
+    : QDialog(nullptr), m_ctx(ctx), m_login(ctx.login), m_archive(std::move(archive)) {
     setObjectName(QStringLiteral("restore_window"));
     setWindowTitle(QStringLiteral("恢复数据"));
     setAccessibleName(windowTitle());
@@ -164,7 +172,19 @@ void restore_window::restore_selected_tables() {
         m_ctx.ui.message_box(QStringLiteral("恢复数据时不可重复操作！"));
         return;
     }
-    if (ticked_count(*选择列表框1) == 0) {
+    // The tables ticked now are the ones restored, in every pass: a tick changed while the run
+    // goes on changes nothing.
+    std::vector<chosen_table> chosen;
+    for (int i = 0; i < 选择列表框1->count(); ++i) {
+        const QListWidgetItem* item = 选择列表框1->item(i);
+        if (item->checkState() == Qt::Checked) {
+            chosen_table table{item->text(), classify_backup_table(item->text()), {}};
+            // A table whose owner has no account meets no pass of its own, and is not restored.
+            table.tally.ticked = table.kind.has_value();
+            chosen.push_back(std::move(table));
+        }
+    }
+    if (chosen.empty()) {
         m_ctx.ui.message_box(QStringLiteral("请选择要恢复备份的表！"));
         return;
     }
@@ -190,25 +210,19 @@ void restore_window::restore_selected_tables() {
     users.move_first();
     const int passes = m_ctx.login.tables_mode == table_mode::per_user ? users.record_count() : 1;
     const merge_display display{透明标签_恢复表名称, 进度条1};
-    // Per item of the list: whether it was ticked with a kind, and whether some pass restored it
-    // or failed it. A table is restored only when no pass failed it and one pass merged it: a
-    // table whose owner has no account meets no pass of its own.
-    std::vector<merge_tally> tally(static_cast<std::size_t>(选择列表框1->count()));
-    for (int pass = 0; pass < passes && !m_ctx.ui.program_ended(); ++pass) {
+    // The program ended from the tray, or a new login closed the window: nothing more is merged.
+    const auto stopped = [this] {
+        return m_ctx.ui.program_ended() || m_login.ended();
+    };
+    // A table is restored only when no pass failed it and one pass merged it.
+    for (int pass = 0; pass < passes && !stopped(); ++pass) {
         const QString restore_user = remove_all_spaces(users.read_text(QStringLiteral("用户名")));
-        // The ticks are read as each item is reached, so a tick changed meanwhile counts.
-        for (int i = 0; i < 选择列表框1->count() && !m_ctx.ui.program_ended(); ++i) {
-            const QListWidgetItem* item = 选择列表框1->item(i);
-            if (item->checkState() != Qt::Checked) {
-                continue;
-            }
-            const QString backup_table = item->text();
-            const std::optional<backup_table_kind> kind = classify_backup_table(backup_table);
+        for (auto table = chosen.begin(); table != chosen.end() && !stopped(); ++table) {
             QCoreApplication::processEvents();
-            if (kind && !m_ctx.ui.program_ended()) {
-                tally[static_cast<std::size_t>(i)].add(
-                    merge_backup_table(m_ctx, display, restore_user, backup_table, *kind),
-                    merge_target_table(m_ctx.login.tables_mode, restore_user, *kind));
+            if (table->kind && !stopped()) {
+                table->tally.add(
+                    merge_backup_table(m_ctx, display, restore_user, table->name, *table->kind),
+                    merge_target_table(m_ctx.login.tables_mode, restore_user, *table->kind));
             }
         }
         users.move_next();
@@ -221,19 +235,19 @@ void restore_window::restore_selected_tables() {
         destroy_window();
         return;
     }
+    if (m_login.ended()) {
+        // The new login closed the window and took the table in hand back: its operator is told
+        // nothing of this run.
+        m_tag.clear();
+        destroy_window();
+        return;
+    }
     const qint64 elapsed = m_ctx.os.milliseconds() - start;
     m_tag = restored;
-    // What is ticked as the run ends counts too: a table ticked after its place in the last pass,
-    // or in a run of no pass, was not restored either.
     QStringList failed_tables;
-    for (int i = 0; i < 选择列表框1->count(); ++i) {
-        const QListWidgetItem* item = 选择列表框1->item(i);
-        merge_tally& table = tally[static_cast<std::size_t>(i)];
-        if (item->checkState() == Qt::Checked && classify_backup_table(item->text())) {
-            table.ticked = true;
-        }
-        for (const QString& name : table.not_restored(m_ctx.login.tables_mode)) {
-            const QString shown = name.isEmpty() ? item->text() : name;
+    for (const chosen_table& table : chosen) {
+        for (const QString& name : table.tally.not_restored(m_ctx.login.tables_mode)) {
+            const QString shown = name.isEmpty() ? table.name : name;
             if (!failed_tables.contains(shown, Qt::CaseInsensitive)) {
                 failed_tables << shown;
             }
@@ -252,11 +266,17 @@ void restore_window::restore_selected_tables() {
 }
 
 bool restore_window::guard_restore_window_close() {
-    if (is_busy()) {
-        m_ctx.ui.message_box(QStringLiteral("正在恢复数据请稍候！"));
-        return false;
+    if (!is_busy()) {
+        return true;
     }
-    return true;
+    if (m_login.ended()) {
+        // A new login closes the window amid a run: the table being merged goes back to how it
+        // was before the new operator's first write, and the run stops at its next step.
+        m_ctx.数据库连接1.roll_back_open_units();
+        return true;
+    }
+    m_ctx.ui.message_box(QStringLiteral("正在恢复数据请稍候！"));
+    return false;
 }
 
 void restore_window::close_restore_window() {
@@ -278,7 +298,11 @@ void restore_window::release_backup_copy() {
 }
 
 void restore_window::destroy_window() {
-    release_backup_copy();
+    // A run that a new login closed still holds the backup copy open until its next step; it
+    // releases the copy as it stops.
+    if (!is_busy()) {
+        release_backup_copy();
+    }
     done(QDialog::Accepted);
 }
 
@@ -287,7 +311,9 @@ void restore_window::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    release_backup_copy();
+    if (!is_busy()) {
+        release_backup_copy();
+    }
     QDialog::closeEvent(event);
 }
 
@@ -310,11 +336,13 @@ void open_restore_window(app_context& ctx) {
     if (archive.isEmpty()) {
         return;
     }
+    const login_watch login(ctx.login);
     {
         restore_window window(ctx, archive);
         ctx.ui.run_modal(window);
     }
-    if (!ctx.ui.program_ended()) {
+    // A new login that closed the window has filled the ledger for its own operator.
+    if (!ctx.ui.program_ended() && !login.ended()) {
         refresh_ledger(ctx);
     }
 }

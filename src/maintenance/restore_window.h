@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/login_state.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -15,7 +17,8 @@ class action_label;
 
 // Lists the tables of a backup archive and merges the ticked ones into the working database, for
 // every user in per-user table mode. While a restore runs (button 返回's tag "开始恢复数据") a
-// second restore, the tick toggle and every way of closing are refused.
+// second restore, the tick toggle and every way of closing are refused; only a new login closes
+// it then, and the table being merged goes back to how it was.
 class restore_window final : public QDialog {
     Q_OBJECT
 
@@ -54,6 +57,7 @@ private:
     void destroy_window();
 
     app_context& m_ctx;
+    const login_watch m_login;
     const QString m_archive;
     QString m_backup_copy;
     QString m_tag;

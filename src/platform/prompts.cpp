@@ -4,8 +4,41 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace fenvara {
+
+namespace {
+
+// What a box answers when it is closed without a choice.
+box_answer cancel_answer_of(box_style style) {
+    switch (style) {
+    case box_style::ok_cancel_question:
+        return box_answer::cancel;
+    case box_style::yes_no_question:
+        return box_answer::no;
+    case box_style::ok:
+    case box_style::ok_question:
+        break;
+    }
+    return box_answer::ok;
+}
+
+} // namespace
+
+box_answer prompts::message_box(const QString& text, box_style style,
+                                const std::optional<QString>& title, box_default default_button) {
+    const int ended_before = m_questions_ended;
+    const box_answer answer = show_message_box(text, style, title, default_button);
+    // Whatever the box was answered with by then, the window that asked belongs to a login that
+    // has ended.
+    return m_questions_ended == ended_before ? answer : cancel_answer_of(style);
+}
+
+void prompts::end_open_questions() {
+    ++m_questions_ended;
+    close_open_boxes();
+}
 
 void prompts::end_program(int code) {
     if (m_ended) {
@@ -16,10 +49,12 @@ void prompts::end_program(int code) {
     stop_event_loops(code);
 }
 
-box_answer qt_prompts::message_box(const QString& text, box_style style,
-                                   const std::optional<QString>& title,
-                                   box_default default_button) {
+box_answer qt_prompts::show_message_box(const QString& text, box_style style,
+                                        const std::optional<QString>& title,
+                                        box_default default_button) {
     QMessageBox box;
+    m_open_boxes.push_back(&box);
+    const auto shown = qScopeGuard([this] { m_open_boxes.pop_back(); });
     // Messages carry typed data (categories, banks, card numbers): shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
@@ -71,6 +106,13 @@ QString qt_prompts::open_file(QWidget* owner, const QString& title, const QStrin
 
 void qt_prompts::run_modal(QDialog& window) {
     window.exec();
+}
+
+void qt_prompts::close_open_boxes() {
+    // Innermost first, so that each event loop returns into the one of the box below it.
+    for (auto box = m_open_boxes.rbegin(); box != m_open_boxes.rend(); ++box) {
+        (*box)->done(QMessageBox::Cancel);
+    }
 }
 
 void qt_prompts::stop_event_loops(int code) {

@@ -173,13 +173,17 @@ void login_window::log_in() {
     }
 
     login_state& login = m_ctx.login;
+    // The login that ends is over from here: a window of it that is being closed, or that is
+    // waiting on a question or amid a run, acts on nothing more.
+    ++login.login_count;
+    // A question of that login still open answers Cancel, whoever would answer it now.
+    m_ctx.ui.end_open_questions();
     if (m_ctx.frame != nullptr) {
         // No window of the login that ends may stay: one left open would write rows, or show
         // them, as the previous operator while another one works.
         m_ctx.frame->close_task_windows(*this);
         m_ctx.frame->show_tray_icon();
     }
-    ++login.login_count;
     login.grid_built = false;
     // Without the blanks, as every version has made it: an account stored with an invisible
     // character by an earlier version keeps its own book and tables.

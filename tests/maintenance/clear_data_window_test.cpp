@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 namespace fenvara::testing {
 namespace {
@@ -157,6 +158,81 @@ TEST_F(clear_data, refusals_and_cancel_leave_every_table_and_the_window_as_they_
         if (c.user != admin) {
             EXPECT_EQ(left_for(program, ann), (QStringList{"1", "1", "10", "1", "1", "1"}));
         }
+    }
+}
+
+// 重新登录 while the question is open, as a screen reader triggers it over a modal box: the
+// question answers Cancel whatever was going to be pressed, the window closes without a word, and
+// nothing of either user is cleared.
+TEST_F(clear_data, a_new_login_amid_the_question_cancels_it_and_closes_the_window) {
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
+        test_program program;
+        set_table_mode(program, mode);
+        start_with_users(program, {ann, bob}, ann);
+        fill_books(program);
+        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
+        QPointer window = program.window().findChild<clear_data_window*>();
+        ASSERT_NE(window, nullptr);
+        const QStringList ann_before = left_for(program, ann);
+        const QStringList bob_before = left_for(program, bob);
+
+        QTest::mouseClick(window->透明标签_点我全选, Qt::LeftButton);
+        program.ui.expect_message(question, box_answer::ok, [&program, &window] {
+            program.script_login(bob, user_password);
+            program.window().重新登录->trigger();
+            EXPECT_EQ(program.login().operator_name, bob);
+            // Deleted as an event loop deletes a closed window, before the question returns.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(window.isNull());
+        });
+        QTest::mouseClick(window->透明标签_点我恢复, Qt::LeftButton);
+
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(program.ui.shown_texts(), std::vector<QString>{question});
+        EXPECT_EQ(program.login().operator_name, bob);
+        EXPECT_EQ(left_for(program, ann), ann_before);
+        EXPECT_EQ(left_for(program, bob), bob_before);
+        EXPECT_EQ(program.window().findChild<clear_data_window*>(), nullptr);
+    }
+}
+
+// The tables cleared are those ticked when 点我删除数据 was pressed: boxes changed while the
+// question is open (through a screen reader, say) change nothing.
+TEST_F(clear_data, boxes_changed_during_the_question_change_nothing) {
+    struct tick_case {
+        const char* name;
+        bool all_at_the_press;
+        QStringList ann_left;
+    };
+    const std::vector<tick_case> cases{
+        // Only the ledger asked about; the other five ticked meanwhile.
+        {"ticked meanwhile", false, {"0", "1", "0", "1", "1", "1"}},
+        // All six asked about; all unticked meanwhile.
+        {"unticked meanwhile", true, {"0", "0", "0", "0", "0", "0"}},
+    };
+    for (const tick_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_program program;
+        start_with_users(program, {ann, bob}, ann);
+        fill_books(program);
+        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
+        QPointer window = program.window().findChild<clear_data_window*>();
+        ASSERT_NE(window, nullptr);
+        if (c.all_at_the_press) {
+            QTest::mouseClick(window->透明标签_点我全选, Qt::LeftButton);
+        } else {
+            window->选择框_收支表->setChecked(true);
+        }
+        program.ui.expect_message(question, box_answer::ok, [&window, &c] {
+            for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+                box->setChecked(!c.all_at_the_press);
+            }
+        });
+        program.ui.expect_message(QStringLiteral("数据已经全部初始化！"));
+        QTest::mouseClick(window->透明标签_点我恢复, Qt::LeftButton);
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(left_for(program, ann), c.ann_left);
     }
 }
 

@@ -504,6 +504,60 @@ TEST_F(restore, ending_the_program_from_the_tray_midway_keeps_the_table_as_it_wa
     }
 }
 
+// 重新登录 while a restore runs, as a screen reader triggers it over the modal window: the window
+// closes without a word, the table in hand goes back to how it was before the new operator's login
+// writes anything, and the new operator is told nothing of the run.
+TEST_F(restore, a_new_login_amid_a_run_takes_the_table_back_and_closes_the_window) {
+    const std::vector<std::pair<const char*, int>> moments{
+        {"before the first table", 1},
+        {"in the middle of the table", 3},
+    };
+    for (const auto& [moment, nth] : moments) {
+        SCOPED_TRACE(moment);
+        test_program program;
+        start_with_users(program, {ann, bob}, ann);
+        std::vector<sql_params> rows;
+        for (int i = 0; i < 700; ++i) {
+            rows.push_back({QStringLiteral("2026-01-01"), cash_kind,
+                            QStringLiteral("第%1笔").arg(i), QString(), QString(), QString(),
+                            QString(), real32{1.0F}, real32{0.0F}, real32{1.0F}, ann});
+        }
+        insert_rows(program.ctx().数据库连接1, QStringLiteral("收支表"), rows);
+        program.ui.expect_message(QStringLiteral("备份数据成功！"));
+        backup_database(program.ctx());
+        ASSERT_TRUE(program.execute("delete from [收支表]"));
+        program.add_ledger_row(QStringLiteral("收支表"), "2026-02-01", cash_kind, 7, 0, bob,
+                               QStringLiteral("bob's"));
+        ASSERT_TRUE(program.execute("update [现金表] set [结余]=99 where [操作员]='bob'"));
+        const QString copy_folder = program.path(QStringLiteral("Beifei/fv-USE"));
+
+        program.ui.set_next_file(program.path(archive_name));
+        program.ui.on_modal(QStringLiteral("restore_window"), [&](QDialog& dialog) {
+            auto& window = static_cast<restore_window&>(dialog);
+            window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0]
+                ->setCheckState(Qt::Checked);
+            at_events_run(window, nth, [&] {
+                program.script_login(bob, user_password);
+                program.window().重新登录->trigger();
+                EXPECT_EQ(program.login().operator_name, bob);
+                EXPECT_FALSE(window.isVisible());
+            });
+            click(window.透明标签_点我恢复);
+        });
+        program.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_EQ(program.ui.shown_texts(), std::vector<QString>{"备份数据成功！"});
+        EXPECT_EQ(program.login().operator_name, bob);
+        EXPECT_EQ(program.query("select [说明],[操作员] from [收支表]"),
+                  (std::vector<QStringList>{{"bob's", "bob"}}));
+        // Written by bob's login after the table went back, and kept.
+        EXPECT_EQ(program.cash_balance(bob), "7");
+        EXPECT_FALSE(program.ctx().数据库连接1.in_unit());
+        EXPECT_TRUE(!QDir(copy_folder).exists() || QDir(copy_folder).isEmpty());
+    }
+}
+
 TEST_F(restore, per_user_mode_brings_each_users_cards_and_categories_back_to_that_user_only) {
     start(table_mode::per_user);
     insert_rows(program.ctx().数据库连接1, QStringLiteral("ann收入科目表"),
@@ -777,6 +831,63 @@ TEST_F(restore, a_table_the_working_database_has_no_room_for_is_left_as_it_was_a
     const auto after = program.query(QStringLiteral("select * from [收支表]"));
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after, before);
+}
+
+// The tables restored are those ticked when 点我恢复数据 was pressed, in every pass: a table
+// ticked meanwhile is left as it is, in every user's tables, and one unticked meanwhile is still
+// restored.
+TEST_F(restore, ticks_changed_during_the_run_change_nothing) {
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
+        test_program program;
+        set_table_mode(program, mode);
+        start_with_users(program, {ann, bob}, ann);
+        // Plain names: in per-user table mode each is merged in every user's pass.
+        const QString archive =
+            make_backup(program, QStringLiteral("plain"), {QStringLiteral("收支表")},
+                        {QStringLiteral("create table [收入科目表] ([编号] INT,[收入科目] TEXT)"),
+                         QStringLiteral("insert into [收入科目表] ([收入科目]) values ('工资')"),
+                         backup_ledger_row.arg(QStringLiteral("收支表"))});
+        const bool per_user = mode == table_mode::per_user;
+        const QStringList category_tables =
+            per_user ? QStringList{QStringLiteral("ann收入科目表"), QStringLiteral("bob收入科目表")}
+                     : QStringList{QStringLiteral("收入科目表")};
+        std::vector<std::vector<QStringList>> categories_before;
+        for (const QString& table : category_tables) {
+            categories_before.push_back(table_rows(program, table));
+        }
+
+        program.ui.expect_message(QStringLiteral("已成功恢复数据！共用 0 毫秒"));
+        program.ui.set_next_file(archive);
+        program.ui.on_modal(QStringLiteral("restore_window"), [&](QDialog& dialog) {
+            auto& window = static_cast<restore_window&>(dialog);
+            QListWidgetItem* ledger =
+                window.选择列表框1->findItems(QStringLiteral("收支表"), Qt::MatchExactly)[0];
+            QListWidgetItem* categories =
+                window.选择列表框1->findItems(QStringLiteral("收入科目表"), Qt::MatchExactly)[0];
+            ledger->setCheckState(Qt::Checked);
+            // Each time the window's events run: as ann's pass begins, and again later.
+            for (int nth = 1; nth <= 3; ++nth) {
+                at_events_run(window, nth, [ledger, categories] {
+                    ledger->setCheckState(Qt::Unchecked);
+                    categories->setCheckState(Qt::Checked);
+                });
+            }
+            click(window.透明标签_点我恢复);
+        });
+        program.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+
+        EXPECT_TRUE(program.ui.all_used());
+        const QString ann_ledger =
+            per_user ? QStringLiteral("ann收支表") : QStringLiteral("收支表");
+        EXPECT_EQ(program.query(QStringLiteral("select [说明] from [%1]").arg(ann_ledger)),
+                  (std::vector<QStringList>{{"from the backup"}}));
+        for (qsizetype i = 0; i < category_tables.size(); ++i) {
+            EXPECT_EQ(table_rows(program, category_tables[i]),
+                      categories_before[static_cast<std::size_t>(i)])
+                << category_tables[i].toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace fenvara::testing {
 namespace {
@@ -55,6 +57,48 @@ INSTANTIATE_TEST_SUITE_P(
                       enter_case{"yes_no_escape", box_style::yes_no_question, box_default::first,
                                  Qt::Key_Escape, box_answer::no}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A new login ends the boxes that the windows of the last one still have open: each closes and
+// answers as its Cancel, whatever a person would have pressed; a box shown afterwards is answered
+// as usual.
+TEST(message_box, ended_by_a_new_login_closes_and_answers_as_its_cancel) {
+    const std::vector<std::pair<box_style, box_answer>> cases{
+        {box_style::ok_cancel_question, box_answer::cancel},
+        {box_style::yes_no_question, box_answer::no},
+        {box_style::ok, box_answer::ok},
+    };
+    for (const auto& [style, cancel] : cases) {
+        qt_prompts ui;
+        QTimer::singleShot(0, [&ui] {
+            ASSERT_NE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), nullptr);
+            ui.end_open_questions();
+        });
+        EXPECT_EQ(ui.message_box(QStringLiteral("确定？"), style), cancel)
+            << static_cast<int>(style);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(ui.message_box(QStringLiteral("确定？"), style),
+                  style == box_style::yes_no_question ? box_answer::yes : box_answer::ok);
+    }
+}
+
+// A box asked while another one is open: both end, the inner one first.
+TEST(message_box, ended_by_a_new_login_closes_every_open_box) {
+    qt_prompts ui;
+    box_answer inner = box_answer::ok;
+    QTimer::singleShot(0, [&ui, &inner] {
+        QTimer::singleShot(0, [&ui] { ui.end_open_questions(); });
+        inner = ui.message_box(QStringLiteral("里面？"), box_style::ok_cancel_question);
+    });
+    EXPECT_EQ(ui.message_box(QStringLiteral("外面？"), box_style::yes_no_question), box_answer::no);
+    EXPECT_EQ(inner, box_answer::cancel);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
 
 // Typed data in a message is shown as typed: a bank "<h1>B</h1>" and a card "<img src=...>" in
 // the deposit question are not markup that hides the card number from the person who answers.

@@ -17,7 +17,12 @@ scripted_prompts::~scripted_prompts() {
 }
 
 void scripted_prompts::expect_message(const QString& text, box_answer answer) {
-    m_expected.push_back({text, answer});
+    m_expected.push_back({text, answer, {}});
+}
+
+void scripted_prompts::expect_message(const QString& text, box_answer answer,
+                                      std::function<void()> meanwhile) {
+    m_expected.push_back({text, answer, std::move(meanwhile)});
 }
 
 void scripted_prompts::on_modal(const QString& window_name, std::function<void(QDialog&)> handler) {
@@ -44,9 +49,9 @@ bool scripted_prompts::all_used() const {
     return true;
 }
 
-box_answer scripted_prompts::message_box(const QString& text, box_style style,
-                                         const std::optional<QString>& title,
-                                         box_default default_button) {
+box_answer scripted_prompts::show_message_box(const QString& text, box_style style,
+                                              const std::optional<QString>& title,
+                                              box_default default_button) {
     m_shown.push_back({text, style, title, default_button});
     if (m_expected.empty() || m_expected.front().text != text) {
         ADD_FAILURE() << "unexpected message: " << text.toStdString()
@@ -55,9 +60,12 @@ box_answer scripted_prompts::message_box(const QString& text, box_style style,
                               : ", expected: " + m_expected.front().text.toStdString());
         return style == box_style::yes_no_question ? box_answer::no : box_answer::ok;
     }
-    const box_answer answer = m_expected.front().answer;
+    const expected_message expected = std::move(m_expected.front());
     m_expected.pop_front();
-    return answer;
+    if (expected.meanwhile) {
+        expected.meanwhile();
+    }
+    return expected.answer;
 }
 
 QString scripted_prompts::open_file(QWidget*, const QString&, const QString&, const QString&) {
