@@ -315,11 +315,10 @@ restore_run time_floor(const restore_books& books, const QString& folder) {
             }
         }
         target.execute(QStringLiteral("BEGIN"));
-        const prepared_statement insert = target.prepare(
+        const prepared_statement insert = target.prepare_unbound(
             QStringLiteral("insert into [收支表] ([日期],[消费方式],[说明],[收入科目],[支出科目],"
                            "[银行],[卡号],[收入],[支出],[操作员],[结余]) "
-                           "values (?,?,?,?,?,?,?,?,?,?,?)"),
-            {});
+                           "values (?,?,?,?,?,?,?,?,?,?,?)"));
         const prepared_statement rows = source.prepare(select, {});
         while (sqlite3_step(rows.get()) == SQLITE_ROW) {
             const auto found = held.find(bare_key(rows.get()));

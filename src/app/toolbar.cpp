@@ -8,6 +8,7 @@
 #include "core/ledger_grid.h"
 #include "core/ledger_row_delete.h"
 #include "platform/number_text.h"
+#include "platform/whole_number.h"
 
 #include <QToolBar>
 #include <array>
@@ -47,7 +48,7 @@ void modify_entry(app_context& ctx, QWidget& owner) {
     }
     const ledger_grid& grid = *ctx.grid;
     // The header row's cell holds the title, which reads as 0: no data row under the cursor.
-    const auto id = static_cast<qint64>(read_number(grid.cell_text(grid.cursor_row(), 10)));
+    const auto id = whole_number_of(read_number(grid.cell_text(grid.cursor_row(), 10)));
     if (id == 0) {
         ctx.ui.message_box(QStringLiteral("请选择要修改的行！"));
         return;

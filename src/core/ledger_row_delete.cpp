@@ -7,6 +7,7 @@
 #include "core/ledger_view.h"
 #include "platform/number_text.h"
 #include "platform/sql_identifier.h"
+#include "platform/whole_number.h"
 
 namespace fenvara {
 
@@ -25,7 +26,7 @@ void delete_current_ledger_row(app_context& ctx) {
     const QString kind = grid.cell_text(row, 1);
     card_row.card = grid.cell_text(row, 8);
     card_row.bank = grid.cell_text(row, 11);
-    const qint64 id = static_cast<qint64>(read_number(grid.cell_text(row, 10)));
+    const qint64 id = whole_number_of(read_number(grid.cell_text(row, 10)));
     card_row.withdrawal = cents(read_number(grid.cell_text(row, 5)));
 
     if (is_bank_mirror_kind(kind)) {

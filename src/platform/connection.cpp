@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
+#include <utility>
 
 namespace fenvara {
 
 bool bind_all(sqlite3_stmt* stmt, const sql_params& params) {
+    if (std::cmp_not_equal(params.size(), sqlite3_bind_parameter_count(stmt))) {
+        return false;
+    }
     int index = 1;
     for (const sql_value& value : params) {
         int rc = SQLITE_OK;
@@ -34,6 +38,24 @@ bool bind_all(sqlite3_stmt* stmt, const sql_params& params) {
 }
 
 namespace {
+
+// Whether nothing but blanks, comments and empty statements follows the first statement of a text.
+// SQLite prepares the first statement alone and hands back the rest unread, so a second statement
+// would silently never run while the first one reported success. The rest is read by SQLite's own
+// parser (prepared, never run), so a semicolon inside a literal or a trigger's body is no end.
+bool nothing_follows(sqlite3* db, const char* rest, const char* end) {
+    while (rest < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db, rest, static_cast<int>(end - rest), &raw, &next);
+        const prepared_statement statement(raw);
+        if (rc != SQLITE_OK || statement || next == nullptr || next <= rest) {
+            return false;
+        }
+        rest = next;
+    }
+    return true;
+}
 
 bool set_key(sqlite3* db, const QString& password) {
     const QByteArray key = password.toUtf8();
@@ -136,7 +158,7 @@ void statement_finalizer::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-prepared_statement connection::prepare(const QString& statement, const sql_params& params) {
+prepared_statement connection::prepare_unbound(const QString& statement) {
     if (m_db == nullptr) {
         m_last_error = QStringLiteral("not open");
         return {};
@@ -148,12 +170,37 @@ prepared_statement connection::prepare(const QString& statement, const sql_param
         return {};
     }
     const QByteArray sql = statement.toUtf8();
+    const char* const end = sql.constData() + sql.size();
     sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
     const int rc =
-        sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr);
+        sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &raw, &tail);
     prepared_statement stmt(raw);
     if (rc != SQLITE_OK) {
         fail(QStringLiteral("prepare"));
+        return {};
+    }
+    if (!stmt) {
+        m_last_error = QStringLiteral("prepare: no statement");
+        return {};
+    }
+    if (!nothing_follows(m_db, tail, end)) {
+        m_last_error = QStringLiteral("prepare: more than one statement");
+        return {};
+    }
+    return stmt;
+}
+
+prepared_statement connection::prepare(const QString& statement, const sql_params& params) {
+    prepared_statement stmt = prepare_unbound(statement);
+    if (!stmt) {
+        return {};
+    }
+    const int placeholders = sqlite3_bind_parameter_count(stmt.get());
+    if (std::cmp_not_equal(params.size(), placeholders)) {
+        m_last_error = QStringLiteral("bind: %1 values for %2 placeholders")
+                           .arg(params.size())
+                           .arg(placeholders);
         return {};
     }
     if (!bind_all(stmt.get(), params)) {
@@ -163,26 +210,32 @@ prepared_statement connection::prepare(const QString& statement, const sql_param
     return stmt;
 }
 
-bool connection::run(const QString& sql, const sql_params& params) {
-    const prepared_statement stmt = prepare(sql, params);
-    if (!stmt) {
-        return false;
-    }
+bool connection::step_to_end(sqlite3_stmt* statement) {
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW) {
-        rc = sqlite3_step(stmt.get());
+        rc = sqlite3_step(statement);
     }
     return rc == SQLITE_DONE || fail(QStringLiteral("step"));
 }
 
+bool connection::run(const QString& sql, const sql_params& params) {
+    const prepared_statement stmt = prepare(sql, params);
+    return stmt && step_to_end(stmt.get());
+}
+
 bool connection::execute(const QString& statement, const sql_params& params) {
     const translated_statement translated = translate_statement(statement);
+    // Prepared, and so checked, before anything runs, the unit included.
+    const prepared_statement stmt = prepare(translated.sql, params);
+    if (!stmt) {
+        return false;
+    }
     if (!translated.autonumber) {
-        return run(translated.sql, params);
+        return step_to_end(stmt.get());
     }
     // The table and its counter appear together or not at all.
     transaction all_or_nothing(*this);
-    if (!all_or_nothing.started() || !run(translated.sql, params)) {
+    if (!all_or_nothing.started() || !step_to_end(stmt.get())) {
         return false;
     }
     for (const QString& sql : autonumber_statements(*translated.autonumber)) {

@@ -16,7 +16,9 @@ struct statement_finalizer {
 // A prepared statement, finalized when its owner goes.
 using prepared_statement = std::unique_ptr<sqlite3_stmt, statement_finalizer>;
 
-// Binds the values to the statement's parameters in order; false when one is refused.
+// Binds the values to the statement's parameters in order; false when one is refused, or when
+// there are more or fewer values than the statement has placeholders: SQLite would run a missing
+// value as NULL and refuse a surplus one only after the others were bound.
 bool bind_all(sqlite3_stmt* statement, const sql_params& params);
 
 // A connection to the encrypted database file. The file is never created here: a missing file,
@@ -30,7 +32,8 @@ public:
 
     bool open(const QString& path, const QString& password);
     // Runs one statement; false when the database refuses it (a table that exists, a text longer
-    // than its column, a missing table).
+    // than its column, a missing table), and, before anything of it runs, when the text holds more
+    // than one statement or the values do not match its placeholders one for one.
     bool execute(const QString& statement, const sql_params& params = {});
     void close();
     // Undoes every unit still open on the connection (a long run that an exit interrupted), so that
@@ -58,8 +61,13 @@ public:
     int changes() const;
 
     // A statement prepared from the program's dialect with its values bound, or empty (and
-    // last_error) when the database refuses it or it holds a NUL, where SQLite would end it.
+    // last_error) when the database refuses it or it holds a NUL, where SQLite
+    // would end it, when the text holds more than one statement
+    // (blanks, comments and empty statements may follow the first), or when the values do not
+    // match its placeholders one for one.
     prepared_statement prepare(const QString& statement, const sql_params& params);
+    // The same, with no values bound yet, for a caller that binds them for each run (bind_all).
+    prepared_statement prepare_unbound(const QString& statement);
 
     // Copies the open database, page by page through SQLite's online backup, into a new file at
     // path keyed with the password: a consistent snapshot even while this connection writes,
@@ -74,6 +82,7 @@ public:
 private:
     bool fail(const QString& what);
     bool run(const QString& sql, const sql_params& params = {});
+    bool step_to_end(sqlite3_stmt* statement);
 
     sqlite3* m_db = nullptr;
     QString m_last_error;

@@ -1,6 +1,7 @@
 #include "record_rows.h"
 
 #include "number_text.h"
+#include "whole_number.h"
 
 #include <QHashFunctions>
 #include <algorithm>
@@ -214,7 +215,7 @@ int compare_whole_with_real(qint64 whole, double real) {
     if (real >= two_to_63) {
         return -1;
     }
-    const auto truncated = static_cast<qint64>(real);
+    const qint64 truncated = whole_number_of(real);
     if (whole != truncated) {
         return whole < truncated ? -1 : 1;
     }
@@ -634,7 +635,7 @@ qint64 record_rows::integer(int row, int field) const {
     case kind::integer:
         return c->value.integer;
     case kind::real:
-        return static_cast<qint64>(c->value.real);
+        return whole_number_of(c->value.real);
     case kind::text:
         return QStringView(c->value.text, c->length).toLongLong();
     case kind::null:

@@ -57,6 +57,7 @@ public:
     // The stored number with all its 64 bits, as the database holds it (a text is read as a
     // number, an unreadable one as 0); an infinity stays one, for the reader to refuse.
     double number(int row, int field) const;
+    // The stored value as a whole number; a real as the database's CAST reads it (whole_number_of).
     qint64 integer(int row, int field) const;
 
 private:

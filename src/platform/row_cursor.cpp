@@ -94,7 +94,7 @@ double row_cursor::read_double(int field) const {
 }
 
 bool repeated_statement::prepare(connection& db, const QString& statement) {
-    m_statement = db.prepare(translate_statement(statement).sql, {});
+    m_statement = db.prepare_unbound(translate_statement(statement).sql);
     return static_cast<bool>(m_statement);
 }
 

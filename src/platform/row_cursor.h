@@ -47,7 +47,8 @@ private:
 class repeated_statement {
 public:
     bool prepare(connection& db, const QString& statement);
-    // Runs the statement with the values; false when the database refuses it.
+    // Runs the statement with the values; false when the database refuses it or the values do not
+    // match its placeholders one for one.
     bool run(const sql_params& params);
 
 private:

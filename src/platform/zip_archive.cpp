@@ -46,10 +46,19 @@ bool sync_path(const QString& path, int flags) {
     return ok;
 }
 
-// Replaces target with source in one step and makes the rename itself durable.
-bool replace_file(const QString& source, const QString& target) {
-    if (!sync_path(source, O_RDONLY) || std::rename(QFile::encodeName(source).constData(),
-                                                    QFile::encodeName(target).constData()) != 0) {
+// Replaces target with source in one step and makes the rename itself durable. Given a mode,
+// source takes it first, through the descriptor that syncs it, so that even a mode without read
+// access cannot keep the sync from opening it.
+bool replace_file(const QString& source, const QString& target,
+                  std::optional<mode_t> mode = std::nullopt) {
+    const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ready = ::fsync(fd) == 0 && (!mode || ::fchmod(fd, *mode) == 0);
+    ::close(fd);
+    if (!ready || std::rename(QFile::encodeName(source).constData(),
+                              QFile::encodeName(target).constData()) != 0) {
         return false;
     }
     sync_path(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
@@ -64,6 +73,18 @@ bool is_confined(const QString& name) {
     }
     const QStringList steps = QString(name).replace(u'\\', u'/').split(u'/');
     return !steps.contains(QStringLiteral(".."));
+}
+
+// The permission bits for the archive that replaces target: those of the file there now (behind a
+// link, the file it points to), so that a person's choice, such as a group-readable archive in a
+// synced folder, outlives every pack; a new archive is the owner's alone.
+mode_t archive_mode(const QString& target) {
+    struct stat existing {};
+    if (::stat(QFile::encodeName(target).constData(), &existing) == 0 &&
+        S_ISREG(existing.st_mode)) {
+        return existing.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    }
+    return S_IRUSR | S_IWUSR;
 }
 
 struct file_descriptor {
@@ -381,7 +402,10 @@ int pack_open_file(int source_fd, const QString& entry_name, const QString& arch
             return 0;
         }
     }
-    if (!replace_file(part.fileName(), archive.absoluteFilePath())) {
+    // The mode is set on the complete part file, the one that takes the archive's place: libzip
+    // writes a file of its own and renames it over the part.
+    if (!replace_file(part.fileName(), archive.absoluteFilePath(),
+                      archive_mode(archive.absoluteFilePath()))) {
         return 0;
     }
     part.setAutoRemove(false);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fenvara::testing {
 namespace {
@@ -72,6 +73,22 @@ TEST_F(exit_steps, a_pack_that_fails_keeps_the_working_database_for_the_next_sta
     program.restart();
     program.start_logged_in(QStringLiteral("ann"), user_password);
     EXPECT_EQ(program.ctx().grid->row_count(), 2);
+}
+
+TEST_F(exit_steps, the_pack_keeps_the_mode_of_the_archive_it_replaces) {
+    for (const mode_t mode : {mode_t{0640}, mode_t{0644}}) {
+        test_program program;
+        start_with_users(program, {QStringLiteral("ann")}, QStringLiteral("ann"));
+        const QByteArray archive = QFile::encodeName(program.path(archive_path));
+        ASSERT_EQ(::chmod(archive.constData(), mode), 0);
+
+        exit_application(program.ctx());
+
+        expect_packed_and_ended(program);
+        struct stat packed {};
+        ASSERT_EQ(::stat(archive.constData(), &packed), 0);
+        EXPECT_EQ(packed.st_mode & 07777, mode) << std::oct << mode;
+    }
 }
 
 TEST_F(exit_steps, the_tray_menu_runs_the_same_exit) {

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,24 @@ TEST_F(backup, a_second_backup_in_the_hour_replaces_the_first_and_a_failed_one_k
     // The working database took no harm from being read for the pack.
     EXPECT_EQ(program.query(QStringLiteral("select count(*) from [收支表]")),
               (std::vector<QStringList>{{"4"}}));
+}
+
+TEST_F(backup, a_new_archive_is_the_owners_alone_and_one_replaced_keeps_its_mode) {
+    const auto mode_of_archive = [this] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(archive()).constData(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    start_as(ann);
+    program.ui.expect_message(QStringLiteral("备份数据成功！"));
+    backup_database(program.ctx());
+    EXPECT_EQ(mode_of_archive(), 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(archive()).constData(), 0640), 0);
+    program.ui.expect_message(QStringLiteral("备份数据成功！"));
+    backup_database(program.ctx());
+    EXPECT_EQ(mode_of_archive(), 0640u);
+    EXPECT_EQ(backup_folder_files(), QStringList{"2026-12-14-9.fv"});
 }
 
 TEST_F(backup, a_copy_left_by_an_earlier_failed_pack_is_replaced) {

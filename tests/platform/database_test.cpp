@@ -1,6 +1,8 @@
 #include "platform/connection.h"
 #include "platform/number_text.h"
+#include "platform/record_rows.h"
 #include "platform/record_set.h"
+#include "platform/row_cursor.h"
 #include "platform/sql_dialect.h"
 #include "platform/sql_identifier.h"
 #include "support/qt_printers.h"
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace fenvara::testing {
@@ -975,6 +979,224 @@ TEST_F(records, an_open_record_set_lets_another_connection_write) {
     EXPECT_EQ(rows.read_text(QStringLiteral("名")), "b");
     EXPECT_THAT(first_column(db, QStringLiteral("select [名] from [x] order by [编号]")),
                 ElementsAre("b", "c", "d"));
+}
+
+// --- one statement, its values one for one -----------------------------------------------------
+
+// What is in the database besides: every schema object, and every row of [t] and [log].
+std::vector<QStringList> everything_in(connection& db) {
+    std::vector<QStringList> all =
+        rows_of(db, QStringLiteral("select type, name from sqlite_master "
+                                   "order by type, name"));
+    for (const QString& table : {QStringLiteral("t"), QStringLiteral("log")}) {
+        for (const QStringList& row :
+             rows_of(db, QStringLiteral("select * from ") + quote_identifier(table))) {
+            all.push_back(QStringList{table} + row);
+        }
+    }
+    return all;
+}
+
+class one_statement : public database {
+protected:
+    void SetUp() override {
+        database::SetUp();
+        ASSERT_TRUE(db.execute(QStringLiteral("create table [t] ([名] TEXT, [额] REAL)")));
+        ASSERT_TRUE(db.execute(QStringLiteral("create table [log] ([名] TEXT)")));
+    }
+};
+
+struct statement_case {
+    const char* name;
+    const char* statement;
+    sql_params params;
+    // The rows of [t] after the run; nothing for a statement that must be refused.
+    std::optional<QStringList> written;
+};
+
+void PrintTo(const statement_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class executed_statement : public one_statement,
+                           public ::testing::WithParamInterface<statement_case> {};
+
+TEST_P(executed_statement, runs_whole_or_is_refused_before_anything_is_written) {
+    const statement_case& c = GetParam();
+    const std::vector<QStringList> before = everything_in(db);
+
+    const bool ran = db.execute(QString::fromUtf8(c.statement), c.params);
+
+    ASSERT_EQ(ran, c.written.has_value()) << db.last_error().toStdString();
+    if (c.written) {
+        EXPECT_EQ(first_column(db, QStringLiteral("select [名] from [t] order by rowid")),
+                  *c.written);
+    } else {
+        EXPECT_FALSE(db.last_error().isEmpty());
+        EXPECT_EQ(everything_in(db), before);
+        EXPECT_FALSE(db.in_unit());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, executed_statement,
+    ::testing::Values(
+        statement_case{"one", "insert into [t] ([名]) values ('a')", {}, QStringList{"a"}},
+        statement_case{
+            "closing_semicolon", "insert into [t] ([名]) values ('a');", {}, QStringList{"a"}},
+        statement_case{
+            "blanks_after", "insert into [t] ([名]) values ('a') ; \n\t ", {}, QStringList{"a"}},
+        statement_case{"line_comment_after",
+                       "insert into [t] ([名]) values ('a'); -- the first",
+                       {},
+                       QStringList{"a"}},
+        statement_case{"block_comment_after",
+                       "insert into [t] ([名]) values ('a') /* one; two */",
+                       {},
+                       QStringList{"a"}},
+        statement_case{"empty_statements_after",
+                       "insert into [t] ([名]) values ('a');; ;",
+                       {},
+                       QStringList{"a"}},
+        statement_case{"semicolon_in_a_text",
+                       "insert into [t] ([名]) values ('a; b')",
+                       {},
+                       QStringList{"a; b"}},
+        statement_case{"semicolon_in_a_value",
+                       "insert into [t] ([名]) values (?)",
+                       {QStringLiteral("a'); delete from [t]; --")},
+                       QStringList{"a'); delete from [t]; --"}},
+        statement_case{"one_value_in_two_places",
+                       "insert into [t] ([名],[额]) values (?1, ?1)",
+                       {qint64{7}},
+                       QStringList{"7"}},
+        statement_case{"two_statements",
+                       "insert into [t] ([名]) values ('a'); insert into [t] ([名]) values ('b')",
+                       {},
+                       std::nullopt},
+        statement_case{"a_statement_after_a_comment",
+                       "insert into [t] ([名]) values ('a'); /* and */ delete from [log]",
+                       {},
+                       std::nullopt},
+        statement_case{"a_refused_statement_after",
+                       "insert into [t] ([名]) values ('a'); no such statement",
+                       {},
+                       std::nullopt},
+        statement_case{"a_keyed_table_and_a_row",
+                       "create table [k] (编号 COUNTER(1, 1) CONSTRAINT PK_TVIPLevel26 PRIMARY "
+                       "KEY, 名 varchar(10)); insert into [t] ([名]) values ('a')",
+                       {},
+                       std::nullopt},
+        statement_case{"too_few_values",
+                       "insert into [t] ([名],[额]) values (?,?)",
+                       {QStringLiteral("a")},
+                       std::nullopt},
+        statement_case{"no_values", "insert into [t] ([名]) values (?)", {}, std::nullopt},
+        statement_case{"too_many_values",
+                       "insert into [t] ([名]) values (?)",
+                       {QStringLiteral("a"), QStringLiteral("b")},
+                       std::nullopt},
+        statement_case{"values_without_placeholders",
+                       "insert into [t] ([名]) values ('a')",
+                       {QStringLiteral("b")},
+                       std::nullopt},
+        statement_case{"nothing", "  -- only a comment", {}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(one_statement, a_trigger_whose_body_holds_several_statements_is_made_and_fires) {
+    ASSERT_TRUE(db.execute(QStringLiteral("create trigger [copy] after insert on [t] begin "
+                                          "insert into [log] values (new.[名]); "
+                                          "insert into [log] values (new.[名] || '!'); end;")))
+        << db.last_error().toStdString();
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("insert into [t] ([名]) values (?)"), {QStringLiteral("a")}));
+    EXPECT_THAT(first_column(db, QStringLiteral("select [名] from [log] order by rowid")),
+                ElementsAre("a", "a!"));
+}
+
+TEST_F(one_statement, every_reader_refuses_a_second_statement_and_unmatched_values) {
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into [t] ([名]) values ('a')")));
+    const QString two = QStringLiteral("select [名] from [t]; delete from [t]");
+    const QString one_placeholder = QStringLiteral("select [名] from [t] where [名]=?");
+
+    record_set rows;
+    rows.attach(db);
+    EXPECT_FALSE(rows.open(two));
+    EXPECT_FALSE(rows.open(one_placeholder));
+    EXPECT_FALSE(rows.open(one_placeholder, {QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(rows.open(one_placeholder, {QStringLiteral("a")}));
+    EXPECT_EQ(rows.record_count(), 1);
+
+    row_cursor cursor;
+    EXPECT_FALSE(cursor.open(db, two));
+    EXPECT_FALSE(cursor.open(db, one_placeholder));
+    ASSERT_TRUE(cursor.open(db, one_placeholder, {QStringLiteral("a")}));
+    EXPECT_TRUE(cursor.next());
+    cursor.close();
+
+    repeated_statement refused;
+    EXPECT_FALSE(refused.prepare(db, QStringLiteral("insert into [t] ([名]) values (?); "
+                                                    "delete from [t]")));
+    repeated_statement insert;
+    ASSERT_TRUE(insert.prepare(db, QStringLiteral("insert into [t] ([名],[额]) values (?,?)")));
+    EXPECT_FALSE(insert.run({QStringLiteral("b")}));
+    EXPECT_FALSE(insert.run({QStringLiteral("b"), qint64{1}, qint64{2}}));
+    EXPECT_TRUE(insert.run({QStringLiteral("c"), qint64{3}}));
+
+    EXPECT_THAT(first_column(db, QStringLiteral("select [名] from [t] order by rowid")),
+                ElementsAre("a", "c"));
+}
+
+// --- reals read as whole numbers ---------------------------------------------------------------
+
+struct whole_number_case {
+    const char* name;
+    double stored;
+    qint64 whole;
+};
+
+void PrintTo(const whole_number_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class real_as_integer : public database, public ::testing::WithParamInterface<whole_number_case> {};
+
+constexpr qint64 largest = std::numeric_limits<qint64>::max();
+constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+TEST_P(real_as_integer, reads_as_the_databases_own_cast_gives_it) {
+    const whole_number_case& c = GetParam();
+    record_set rows;
+    rows.attach(db);
+    ASSERT_TRUE(rows.open(QStringLiteral("select ? as [存], cast(? as integer) as [整]"),
+                          {real64{c.stored}, real64{c.stored}}))
+        << db.last_error().toStdString();
+    EXPECT_EQ(rows.read_int(QStringLiteral("整")), c.whole) << "the database's cast";
+    EXPECT_EQ(rows.read_int(QStringLiteral("存")), c.whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, real_as_integer,
+    ::testing::Values(whole_number_case{"huge", 1e300, largest},
+                      whole_number_case{"huge_negative", -1e300, smallest},
+                      whole_number_case{"infinity", infinity, largest},
+                      whole_number_case{"negative_infinity", -infinity, smallest},
+                      whole_number_case{"two_to_63", 9223372036854775808.0, largest},
+                      whole_number_case{"minus_two_to_63", -9223372036854775808.0, smallest},
+                      whole_number_case{"largest_real_below_two_to_63", 9223372036854774784.0,
+                                        9223372036854774784},
+                      whole_number_case{"fraction", 2.75, 2},
+                      whole_number_case{"negative_fraction", -2.75, -2},
+                      whole_number_case{"below_one", -0.5, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(record_rows_integer, reads_a_real_that_is_no_number_as_zero) {
+    // The database stores none (it binds NaN as NULL), but rows may be filled from anywhere.
+    record_rows rows(1);
+    rows.begin_row();
+    rows.append_real(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(rows.integer(0, 0), 0);
 }
 
 // --- transactions ------------------------------------------------------------------------------

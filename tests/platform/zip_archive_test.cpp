@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -237,6 +238,63 @@ INSTANTIATE_TEST_SUITE_P(
                                           {{"synced/current.fv", "Tolvik.fv"},
                                            {"Data/Tolvik.fv", "../synced/current.fv"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- the archive's mode ------------------------------------------------------------------------
+
+mode_t mode_of(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        ADD_FAILURE() << "no file " << path.toStdString();
+        return 0;
+    }
+    return info.st_mode & 07777;
+}
+
+struct mode_case {
+    const char* name;
+    // The mode of the archive before the pack; none when there is no archive yet.
+    std::optional<mode_t> before;
+    // Whether Data/Tolvik.fv is a link to synced/Tolvik.fv.
+    bool linked;
+    mode_t after;
+};
+
+void PrintTo(const mode_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class archive_mode : public zip_archive, public ::testing::WithParamInterface<mode_case> {};
+
+TEST_P(archive_mode, is_kept_from_the_archive_replaced_and_private_for_a_new_one) {
+    const mode_case& c = GetParam();
+    const QString archive = path(QStringLiteral("Data/Tolvik.fv"));
+    const QString file = c.linked ? path(QStringLiteral("synced/Tolvik.fv")) : archive;
+    write_bytes(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), "the book");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    if (c.before) {
+        write_bytes(file, "the archive before");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), *c.before), 0);
+    }
+    if (c.linked) {
+        ASSERT_TRUE(QFile::link(file, archive));
+    }
+
+    ASSERT_EQ(pack_file(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), archive), 1);
+
+    EXPECT_EQ(mode_of(file), c.after) << std::oct << mode_of(file);
+    EXPECT_EQ(QFileInfo(archive).isSymLink(), c.linked);
+    EXPECT_EQ(entry_bytes(archive, QStringLiteral("Tolvik.mdb")), "the book");
+}
+
+INSTANTIATE_TEST_SUITE_P(modes, archive_mode,
+                         ::testing::Values(mode_case{"group_readable", 0640, false, 0640},
+                                           mode_case{"readable_by_all", 0644, false, 0644},
+                                           mode_case{"read_only", 0400, false, 0400},
+                                           mode_case{"new", std::nullopt, false, 0600},
+                                           mode_case{"linked_group_readable", 0640, true, 0640},
+                                           mode_case{"linked_to_no_file_yet", std::nullopt, true,
+                                                     0600}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The pack and the unpack write under the program's marked part-file name, and only such names
 // are ever taken for leftovers.
