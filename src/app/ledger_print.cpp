@@ -13,7 +13,6 @@
 #include <QPrinter>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <numeric>
 #include <vector>
 
