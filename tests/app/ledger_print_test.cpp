@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -77,15 +79,16 @@ protected:
         start_with_users(program, {QStringLiteral("ann")}, QStringLiteral("ann"));
     }
 
-    void add_row(const QString& date, const QString& kind, float income, float expense,
+    // Amounts are written as the exact doubles of their cents, as the program writes them.
+    void add_row(const QString& date, const QString& kind, double income, double expense,
                  const QString& note, const QString& card_number = {}, const QString& bank = {}) {
         ASSERT_TRUE(program.execute(
             QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入科目],[支出科目],[说明],"
                            "[收入],[支出],[结余],[卡号],[操作员],[银行]) "
                            "values (?,?,?,?,?,?,?,?,?,?,?)"),
             {date, kind, income > 0 ? QStringLiteral("工资") : QString(),
-             expense > 0 ? QStringLiteral("餐饮") : QString(), note, real32{income},
-             real32{expense}, real32{income - expense}, card_number, QStringLiteral("ann"), bank}));
+             expense > 0 ? QStringLiteral("餐饮") : QString(), note, real64{income},
+             real64{expense}, real64{income - expense}, card_number, QStringLiteral("ann"), bank}));
     }
 
     // An income of 1 a day, far more rows than one page holds.
@@ -98,11 +101,16 @@ protected:
         refresh_ledger(program.ctx());
     }
 
-    QString print_to_pdf(QPageSize::PageSizeId printer_default = QPageSize::A4) {
+    // Prints into a PDF file on A4 portrait, or on what `set_up` sets on the printer.
+    QString print_to_pdf(const std::function<void(QPrinter&)>& set_up = {},
+                         const QString& name = QStringLiteral("ledger.pdf")) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageSize(QPageSize(printer_default));
-        const QString file = folder.filePath(QStringLiteral("ledger.pdf"));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        if (set_up) {
+            set_up(printer);
+        }
+        const QString file = folder.filePath(name);
         printer.setOutputFileName(file);
         render_ledger_grid(*program.ctx().grid, printer);
         EXPECT_TRUE(QFile::exists(file));
@@ -156,11 +164,237 @@ TEST_F(ledger_print, a_long_book_repeats_the_header_on_each_page_and_ends_with_t
     EXPECT_EQ(printed_rows.back(), QStringLiteral("合计 150 150 0 150"));
 }
 
-TEST_F(ledger_print, prints_on_a4_whatever_the_printer_was_set_to) {
+// The pages of a PDF file as poppler reads them, each as its lines.
+std::vector<QStringList> pages_of(const QString& file) {
+    std::vector<QStringList> pages;
+    for (const QString& page : pdf_text(file).split(u'\f')) {
+        pages.push_back(lines_of(page));
+    }
+    if (!pages.empty() && pages.back().isEmpty()) {
+        pages.pop_back();
+    }
+    return pages;
+}
+
+// The rows of a print and its whole texts: the incomes of the report that made the totals row
+// 3580246.81, amounts and a balance of thirteen figures, a 20-digit card number and the longest
+// note a row holds.
+class whole_texts : public ledger_print {
+protected:
+    void SetUp() override {
+        ledger_print::SetUp();
+        add_row("2026-03-01", cash, 1234567.89, 0, long_note);
+        add_row("2026-03-02", cash, 2345678.92, 0, QStringLiteral("奖金"));
+        add_row("2026-03-03", card, 0, 1234567.89, QStringLiteral("家电"), "62220000111122223333",
+                QStringLiteral("工商银行"));
+        add_row("2026-03-04", cash, 0, 9000000000000, QStringLiteral("房款"));
+        refresh_ledger(program.ctx());
+    }
+
+    // Checks that every row, the header and the totals row print with each text whole, the
+    // note either whole or cut with a mark.
+    void expect_every_text_whole(const QString& file) {
+        const ledger_grid& grid = *program.ctx().grid;
+        const std::vector<QStringList> pages = pages_of(file);
+        ASSERT_EQ(pages.size(), 1U);
+        const QStringList& lines = pages.front();
+        ASSERT_EQ(lines.size(), grid.row_count() + 1);
+        EXPECT_EQ(lines.front(), printed_header);
+        for (int row = 1; row < grid.row_count(); ++row) {
+            const QStringList printed = lines[row].split(u' ');
+            QStringList shown;
+            for (int column = 0; column < 10; ++column) {
+                if (!grid.cell_text(row, column).isEmpty()) {
+                    shown << grid.cell_text(row, column);
+                }
+            }
+            ASSERT_EQ(printed.size(), shown.size()) << lines[row].toStdString();
+            for (int i = 0; i < shown.size(); ++i) {
+                const bool cut_with_mark =
+                    printed[i].endsWith(u'…') && shown[i].startsWith(printed[i].chopped(1));
+                EXPECT_TRUE(printed[i] == shown[i] || (shown[i] == long_note && cut_with_mark))
+                    << "row " << row << ": " << printed[i].toStdString() << " for "
+                    << shown[i].toStdString();
+            }
+        }
+        QStringList totals;
+        for (int column = 0; column < ledger_grid::totals_column_count; ++column) {
+            if (!grid.total_text(column).isEmpty()) {
+                totals << grid.total_text(column);
+            }
+        }
+        EXPECT_EQ(lines.back(), totals.join(u' '));
+    }
+
+    // The longest note a row holds.
+    const QString long_note =
+        QString(QStringLiteral("这是一条很长的说明")).repeated(4) + QStringLiteral("到此为止");
+};
+
+TEST_F(whole_texts, the_issues_incomes_print_whole_with_their_balances_and_totals) {
+    const QStringList lines = pages_of(print_to_pdf()).front();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_THAT(lines[1].toStdString(), HasSubstr(" 1234567.89 0 1234567.89 "));
+    EXPECT_THAT(lines[2].toStdString(), HasSubstr(" 2345678.92 0 3580246.81 "));
+    EXPECT_THAT(lines[3].toStdString(), HasSubstr(" 62220000111122223333 "));
+}
+
+struct whole_texts_case {
+    const char* name;
+    int window_width; // 0: the window's default size
+    QPageSize::PageSizeId paper;
+    QPageLayout::Orientation orientation;
+};
+
+void PrintTo(const whole_texts_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class whole_texts_on : public whole_texts,
+                       public ::testing::WithParamInterface<whole_texts_case> {};
+
+// However wide the note is on screen and however narrow the paper, the amounts, dates, card
+// numbers and names print whole; on paper too narrow for them all the text is drawn smaller.
+TEST_P(whole_texts_on, every_amount_date_and_card_number_prints_whole) {
+    if (GetParam().window_width > 0) {
+        program.window().show();
+        program.window().resize(GetParam().window_width, 500);
+        ASSERT_GT(program.ctx().grid->column_width(7), 600);
+    }
+    expect_every_text_whole(print_to_pdf([](QPrinter& printer) {
+        printer.setPageSize(QPageSize(GetParam().paper));
+        printer.setPageOrientation(GetParam().orientation);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    pages, whole_texts_on,
+    ::testing::Values(
+        whole_texts_case{"default_window_a4", 0, QPageSize::A4, QPageLayout::Portrait},
+        whole_texts_case{"wide_window_a4", 1600, QPageSize::A4, QPageLayout::Portrait},
+        whole_texts_case{"wide_window_a4_landscape", 1600, QPageSize::A4, QPageLayout::Landscape},
+        whole_texts_case{"narrow_paper", 0, QPageSize::A6, QPageLayout::Portrait}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct paper_case {
+    const char* name;
+    QPageSize::PageSizeId paper;
+    QPageLayout::Orientation orientation;
+};
+
+void PrintTo(const paper_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class paper : public ledger_print, public ::testing::WithParamInterface<paper_case> {};
+
+TEST_P(paper, prints_on_the_paper_and_orientation_the_printer_was_set_to) {
     add_row("2026-03-01", cash, 1, 0, QStringLiteral("一"));
     refresh_ledger(program.ctx());
-    EXPECT_THAT(pdf_page_size(print_to_pdf(QPageSize::Letter)).toStdString(), HasSubstr("(A4)"));
+    const QString file = print_to_pdf([](QPrinter& printer) {
+        printer.setPageSize(QPageSize(GetParam().paper));
+        printer.setPageOrientation(GetParam().orientation);
+    });
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("^([0-9.]+) x ([0-9.]+) pts")).match(pdf_page_size(file));
+    ASSERT_TRUE(size.hasMatch()) << pdf_page_size(file).toStdString();
+    QSizeF expected = QPageSize(GetParam().paper).size(QPageSize::Point);
+    if (GetParam().orientation == QPageLayout::Landscape) {
+        expected.transpose();
+    }
+    EXPECT_NEAR(size.captured(1).toDouble(), expected.width(), 1);
+    EXPECT_NEAR(size.captured(2).toDouble(), expected.height(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    chosen, paper,
+    ::testing::Values(paper_case{"a5", QPageSize::A5, QPageLayout::Portrait},
+                      paper_case{"a5_landscape", QPageSize::A5, QPageLayout::Landscape},
+                      paper_case{"a4_landscape", QPageSize::A4, QPageLayout::Landscape},
+                      paper_case{"letter", QPageSize::Letter, QPageLayout::Portrait}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct page_range_case {
+    const char* name;
+    QPrinter::PrintRange range;
+    int from;
+    int to;
+    QPrinter::PageOrder order;
+    // The pages expected, numbered as in the print of all pages, given how many that has and
+    // the page of the cursor's row.
+    std::function<std::vector<int>(int, int)> pages;
+};
+
+void PrintTo(const page_range_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class page_range : public ledger_print, public ::testing::WithParamInterface<page_range_case> {};
+
+// The cursor stands on this row for the current page.
+constexpr int cursor_row = 100;
+
+TEST_P(page_range, prints_only_the_pages_chosen) {
+    show_a_long_book(200);
+    program.ctx().grid->set_cursor(cursor_row);
+    const std::vector<QStringList> all = pages_of(print_to_pdf({}, QStringLiteral("all.pdf")));
+    ASSERT_GE(all.size(), 4U);
+
+    const std::vector<QStringList> printed = pages_of(print_to_pdf([](QPrinter& printer) {
+        printer.setPrintRange(GetParam().range);
+        printer.setFromTo(GetParam().from, GetParam().to);
+        printer.setPageOrder(GetParam().order);
+    }));
+
+    const auto cursor_page = std::find_if(all.begin(), all.end(), [](const QStringList& page) {
+        return page.join(u'\n').contains(QStringLiteral("第%1笔").arg(cursor_row));
+    });
+    ASSERT_NE(cursor_page, all.end());
+    ASSERT_NE(cursor_page, all.begin()) << "the cursor's row is past the first page";
+    std::vector<QStringList> expected;
+    for (const int page : GetParam().pages(static_cast<int>(all.size()),
+                                           static_cast<int>(cursor_page - all.begin()) + 1)) {
+        expected.push_back(all.at(static_cast<std::size_t>(page - 1)));
+    }
+    EXPECT_EQ(printed, expected);
+}
+
+std::vector<int> page_numbers(int first, int last) {
+    std::vector<int> pages;
+    for (int page = first; page <= last; ++page) {
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    chosen, page_range,
+    ::testing::Values(
+        page_range_case{"all", QPrinter::AllPages, 0, 0, QPrinter::FirstPageFirst,
+                        [](int count, int) {
+                            return page_numbers(1, count);
+                        }},
+        page_range_case{"two_to_three", QPrinter::PageRange, 2, 3, QPrinter::FirstPageFirst,
+                        [](int, int) {
+                            return page_numbers(2, 3);
+                        }},
+        page_range_case{"one_page", QPrinter::PageRange, 3, 3, QPrinter::FirstPageFirst,
+                        [](int, int) {
+                            return page_numbers(3, 3);
+                        }},
+        page_range_case{"past_the_end", QPrinter::PageRange, 2, 999, QPrinter::FirstPageFirst,
+                        [](int count, int) {
+                            return page_numbers(2, count);
+                        }},
+        page_range_case{"last_page_first", QPrinter::PageRange, 2, 3, QPrinter::LastPageFirst,
+                        [](int, int) {
+                            return std::vector<int>{3, 2};
+                        }},
+        page_range_case{"current_page", QPrinter::CurrentPage, 0, 0, QPrinter::FirstPageFirst,
+                        [](int, int cursor_page) {
+                            return std::vector<int>{cursor_page};
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 QAction* toolbar_action(test_program& program, const QString& caption) {
     return program.window().工具条1->findChild<QAction*>(caption);

@@ -1238,6 +1238,90 @@ def a_second_run_on_a_linked_archive_is_refused(session):
     exit_through_toolbar(session, main)
 
 
+@scenario
+def a_printed_book_shows_every_amount_whole(session):
+    """Two incomes of seven figures, printed with 打印记录 into a PDF file through the print
+    dialog at the main window's size, on A5 landscape chosen under the printer's properties, read
+    back whole: both amounts, both balances and the totals row's income and balance."""
+    user, password = "王芳", "abc123"
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    accounts = add_user(session, main, user, password)
+    session.click(session.find("push button", "返回", within=accounts))
+    session.wait_gone(accounts, "the user accounts window")
+    main = log_in_again(session, main, user, password)
+    toolbar = session.find("tool bar", "工具条", within=main)
+    for income, note in (("1234567.89", "工资"), ("2345678.92", "奖金")):
+        session.click(session.find("push button", "添加帐目", within=toolbar))
+        entry = session.window("dialog", "收支信息录入")
+        session.type_text(session.find("text", "收入", within=entry), income)
+        session.type_text(session.find("text", "说明", within=entry), note)
+        session.click(session.find("push button", "添加", within=entry))
+        session.acknowledge("添加成功！")
+        session.click(session.find("push button", "返回", within=entry))
+        session.wait_gone(entry, "the entry window")
+    session.wait_for_rows(session.find("table", "合计", within=main),
+                          "the totals row with 2 rows and the balance 3580246.81",
+                          lambda rows: rows and rows[0][1] == "2"
+                          and amount(rows[0][6]) == 3580246.81)
+
+    ledger = session.find("table", "收支明细", within=main)
+    records = wait_for_records(session, ledger, "both incomes in the ledger",
+                               lambda rows: len(rows) == 2 and rows)
+    shown = [(row["收入"], row["结余"]) for row in records]
+    if sorted(income for income, _ in shown) != ["1234567.89", "2345678.92"]:
+        raise E2EFailure(f"the ledger shows the incomes and balances {shown}")
+
+    session.click(session.find("push button", "打印记录", within=toolbar))
+    dialog = session.window("dialog", "打印")
+    printers = session.find("combo box", "打印到文件(PDF)", within=dialog)
+    session.find("list item", "打印到文件(PDF)", within=printers, showing=False)
+    # The output file box holds a name of the dialog's own; it is emptied and the file typed.
+    output = session.find("text", "输出文件(F)：", within=dialog)
+    session.click_until(output, "the focus in the output file box",
+                        lambda: session._has(output, session.at.STATE_FOCUSED))
+    session.key(0xff57)  # End
+    for _ in range(output.queryText().characterCount):
+        session.key(0xff08)  # BackSpace
+    wait_until("the output file box emptied", lambda: output.queryText().characterCount == 0)
+    printed = os.path.join(session.folder, "ledger.pdf")
+    session.type_text(output, printed)
+    # A5 landscape, chosen under 属性, is the paper the file gets.
+    session.click(session.find("push button", "属性(R)", within=dialog))
+    properties = session.window("dialog", "打印机属性")
+    session.choose(session.find("combo box", "A4", within=properties), "A5")
+    landscape = session.find("radio button", "横向", within=properties)
+    session.click_until(landscape, "横向 chosen", lambda: session.is_checked(landscape))
+    session.click(session.find("push button", "确定", within=properties))
+    session.wait_gone(properties, "the printer properties")
+    session.click(session.find("push button", "打印(P)", within=dialog))
+    session.wait_gone(dialog, "the print dialog")
+
+    def printed_lines():
+        if not os.path.exists(printed):
+            return None
+        reader = subprocess.run(["pdftotext", "-layout", "-enc", "UTF-8", printed, "-"],
+                                capture_output=True, text=True, check=False)
+        lines = [" ".join(line.split()) for line in reader.stdout.splitlines() if line.strip()]
+        return lines if reader.returncode == 0 and lines and lines[-1].startswith("合计") else None
+    lines = wait_until("the ledger printed into the PDF file", printed_lines)
+    info = subprocess.run(["pdfinfo", printed], capture_output=True, text=True, check=False)
+    size = next((line.split(":", 1)[1].split() for line in info.stdout.splitlines()
+                 if line.startswith("Page size:")), [])
+    if len(size) < 3 or abs(float(size[0]) - 595.3) > 1 or abs(float(size[2]) - 419.5) > 1:
+        raise E2EFailure(f"the PDF file's page is {' '.join(size)}, not A5 landscape "
+                         "(595.3 x 419.5 pts)")
+    rows = [line.split(" ") for line in lines[1:-1]]
+    if len(rows) != 2:
+        raise E2EFailure(f"the PDF file holds the rows {lines}")
+    for income, balance in shown:
+        if not any(income in row and balance in row for row in rows):
+            raise E2EFailure(f"no printed row of {rows} holds the income {income} and the "
+                             f"balance {balance}, whole")
+    if lines[-1].split(" ").count("3580246.81") != 2:
+        raise E2EFailure(f"the printed totals row {lines[-1]} lacks 3580246.81 twice, whole")
+    exit_through_toolbar(session, main)
+
+
 def run_inside(args):
     try:
         import pyatspi
