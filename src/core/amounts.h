@@ -69,6 +69,17 @@ inline std::optional<qint64> amount_sum(qint64 left, qint64 right) {
     return sum;
 }
 
+// The sum of two amounts in whole cents for a view that only shows it, whose sum is neither
+// stored nor tested: whenever 64 bits hold it. Many books or many cards, each within the range
+// of amounts, may together go beyond that range.
+inline std::optional<qint64> shown_sum(qint64 left, qint64 right) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(left, right, &sum)) {
+        return std::nullopt;
+    }
+    return sum;
+}
+
 // The sum of one amount field over every row of an open record set, read from its first row;
 // nothing when a partial sum leaves the book's range.
 std::optional<qint64> sum_of_cents(record_set& rows, const QString& field);
