@@ -229,12 +229,12 @@ run_times run_size(bench_program& program, const marked_set& set) {
         timing run;
         run.ms = elapsed_ms([&] {
             // The run reads the book's reach before its loop, as the button does.
-            std::optional<book_reach> reach = read_book_reach(program.ctx());
-            if (!reach) {
+            held_book_reach reach(program.ctx());
+            if (reach.current() == nullptr) {
                 std::fprintf(stderr, "cannot read the book\n");
                 return;
             }
-            const batch_counts counts = window->add_named_rows(1250, *reach);
+            const batch_counts counts = window->add_named_rows(1250, reach);
             run.rows = counts.count;
             run.successes = counts.successes;
         });
@@ -269,12 +269,12 @@ run_times run_size(bench_program& program, const marked_set& set) {
         window->编辑框_说明后辍1->setText(QStringLiteral("改"));
         timing run;
         run.ms = elapsed_ms([&] {
-            std::optional<book_reach> reach = read_book_reach(program.ctx());
-            if (!reach) {
+            held_book_reach reach(program.ctx());
+            if (reach.current() == nullptr) {
                 std::fprintf(stderr, "cannot read the book\n");
                 return;
             }
-            const batch_counts counts = window->modify_ticked_rows(*reach);
+            const batch_counts counts = window->modify_ticked_rows(reach);
             run.rows = counts.count;
             run.successes = counts.successes;
         });

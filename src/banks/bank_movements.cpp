@@ -8,6 +8,7 @@
 #include "core/bank_names.h"
 #include "core/book_reach.h"
 #include "core/card_payment_rows.h"
+#include "core/card_reach.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
 #include "core/refusal.h"
@@ -186,6 +187,21 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
             return;
         }
     }
+    // Every movement enters the card's sums, which must stay within the range as well: the
+    // card's deposits, withdrawals and balance could no longer be summed nor its balance tested.
+    const bool deposit = action.kind != movement_kind::withdrawal;
+    const card_amounts movement{deposit ? amount : 0, deposit ? 0 : amount,
+                                deposit ? amount : -amount};
+    std::optional<card_reach> card_sums = read_card_reach(m_ctx, card);
+    if (!card_sums) {
+        ui.message_box(QStringLiteral("打开数据库失败！"));
+        return;
+    }
+    card_sums->add(movement);
+    if (!card_sums->within_range()) {
+        refuse(ui, amount_sum_out_of_range, &amount_box);
+        return;
+    }
     const QString question = QStringLiteral("确认要将 ") + amount_box.text() + action.middle_text +
                              bank + QStringLiteral("】卡号为[") + card + action.end_text;
     if (ui.message_box(question, box_style::yes_no_question) != box_answer::yes) {
@@ -193,7 +209,6 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
     }
 
     const QString date = format_date_ymd(日期框_存取款日期->date());
-    const bool deposit = action.kind != movement_kind::withdrawal;
     const QString type = action.kind == movement_kind::deposit      ? deposit_type
                          : action.kind == movement_kind::withdrawal ? withdrawal_type
                                                                     : initial_value_note;
@@ -205,9 +220,9 @@ void deposit_window::record_bank_movement(const movement_action& action, QLineEd
         db.execute(QStringLiteral("insert into %1 ([日期],[银行],[卡号],[存款],[取款],[结余],"
                                   "[说明],[操作员]) values (?,?,?,?,?,?,?,?)")
                        .arg(quote_identifier(login.tables.bank_movements)),
-                   {date, bank, card, amount_param(deposit ? amount : 0),
-                    amount_param(deposit ? 0 : amount), amount_param(deposit ? amount : -amount),
-                    type, login.operator_name});
+                   {date, bank, card, amount_param(movement.deposit),
+                    amount_param(movement.withdrawal), amount_param(movement.balance), type,
+                    login.operator_name});
     if (recorded && mirrored) {
         const bool into_bank = action.kind == movement_kind::deposit;
         recorded = db.execute(

@@ -214,12 +214,14 @@ std::optional<qint64> deposit_window::fill_bank_movement_grid(const bank_movemen
     }
     grid.set_alignment(0, 0, 0, 7, Qt::AlignCenter);
 
-    // Summed in whole cents; a sum that leaves the book's range stays unknown.
+    // Summed in whole cents. Each card is held to the range of amounts, but the operator's rows
+    // of several cards may go beyond it together: the grid shows whatever 64 bits hold, and a sum
+    // beyond them stays unknown.
     std::optional<qint64> deposits = 0;
     std::optional<qint64> withdrawals = 0;
     std::optional<qint64> balance = 0;
     const auto add = [](std::optional<qint64>& sum, qint64 amount) {
-        sum = sum ? amount_sum(*sum, amount) : std::nullopt;
+        sum = sum ? shown_sum(*sum, amount) : std::nullopt;
     };
     const int count = rows.record_count();
     rows.move_first();

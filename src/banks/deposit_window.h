@@ -35,7 +35,7 @@ public:
 
     void init_deposit_window();
     // Refills the grid from the query and returns the sum of 结余 over the rows shown, in whole
-    // cents; nothing (after saying so) when a sum leaves the book's range of amounts.
+    // cents; nothing (after saying so) when a sum leaves 64 bits.
     std::optional<qint64> fill_bank_movement_grid(const bank_movement_query& query);
     void show_bank_movement_row();
     void show_bank_movement_at_cursor();

@@ -7,6 +7,7 @@
 #include "core/bank_names.h"
 #include "core/book_reach.h"
 #include "core/card_payment_rows.h"
+#include "core/card_reach.h"
 #include "core/condition_messages.h"
 #include "core/date_text.h"
 #include "core/ledger_view.h"
@@ -194,8 +195,18 @@ void entry_window::save_ledger_entry() {
             编辑框_支出->setFocus();
             return;
         }
-        // The card payment row's net amount goes into the card's balance.
-        if (!amount_sum(*card_balance - own_share, *net)) {
+        // The card payment row goes into the card's sums, in place of the stored one on the
+        // same card; they must stay within the range, as a deposit's must.
+        std::optional<card_reach> card_sums = read_card_reach(m_ctx, card);
+        if (!card_sums) {
+            ui.message_box(QStringLiteral("打开数据库失败！"));
+            return;
+        }
+        if (stored_on_card) {
+            card_sums->remove({0, stored.expense, stored.net_amount});
+        }
+        card_sums->add({0, *expense, *net});
+        if (!card_sums->within_range()) {
             refuse(ui, amount_sum_out_of_range, 编辑框_支出);
             return;
         }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace fenvara {
@@ -64,6 +65,18 @@ inline std::optional<qint64> amount_sum(qint64 left, qint64 right) {
     qint64 sum = 0;
     if (__builtin_add_overflow(left, right, &sum) || sum > largest_amount_cents ||
         sum < -largest_amount_cents) {
+        return std::nullopt;
+    }
+    return sum;
+}
+
+// The sum of two amounts in whole cents for a view that only shows it, whose sum is neither
+// stored nor tested: whenever 64 bits hold it. Many books or many cards, each within the range
+// of amounts, may together go beyond that range. The one value whose negation 64 bits cannot hold
+// counts as beyond them, so a total may always be taken from another.
+inline std::optional<qint64> shown_sum(qint64 left, qint64 right) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(left, right, &sum) || sum == std::numeric_limits<qint64>::min()) {
         return std::nullopt;
     }
     return sum;

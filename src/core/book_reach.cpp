@@ -59,4 +59,17 @@ std::optional<book_reach> read_book_reach(app_context& ctx) {
     return totals->reach;
 }
 
+book_reach* held_book_reach::current() {
+    const int changes = m_ctx.数据库连接1.total_changes();
+    if (!m_reach || changes != m_changes_seen) {
+        m_reach = read_book_reach(m_ctx);
+        m_changes_seen = changes;
+    }
+    return m_reach ? &*m_reach : nullptr;
+}
+
+void held_book_reach::own_write_done() {
+    m_changes_seen = m_ctx.数据库连接1.total_changes();
+}
+
 } // namespace fenvara

@@ -52,4 +52,25 @@ std::optional<book_totals> read_book_totals(app_context& ctx);
 // The reach alone, from the same read.
 std::optional<book_reach> read_book_reach(app_context& ctx);
 
+// The reach of the operator's book held through a run that lets other windows work between its
+// rows: a save in the entry window, a deposit or a restore may change the book meanwhile, and no
+// row may be tested against what the book was before. The reach is read again whenever a statement
+// on the shared connection has changed rows since it was read, except the run's own writes, whose
+// changes the run puts into the reach itself; a run that nothing disturbs reads the book once.
+class held_book_reach {
+public:
+    explicit held_book_reach(app_context& ctx) : m_ctx(ctx) {}
+
+    // The reach as the book stands now; nothing when the book cannot be read.
+    book_reach* current();
+    // The run's own write has succeeded, and the reach holds its change already.
+    void own_write_done();
+
+private:
+    app_context& m_ctx;
+    std::optional<book_reach> m_reach;
+    // The shared connection's count of changed rows when the reach last matched the book.
+    int m_changes_seen = 0;
+};
+
 } // namespace fenvara

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace fenvara {
 
@@ -32,9 +33,32 @@ void lay_out_columns(app_context& ctx) {
     grid.set_column_width(11, 0);
 }
 
+// How far a fill's totals and balance may reach. The rows of one operator's book are held to the
+// range of amounts, as every write to the book holds them, so that the balance stored as the
+// operator's cash balance reads again as the cents it holds. A view of several books (the
+// administrator's view of every operator's rows, or a query of his) only shows its sums, and shows
+// them whenever 64 bits hold them: the range is each book's, and many books within it may together
+// go beyond it.
+enum class sum_bound { amounts, cents64 };
+
+std::optional<qint64> bounded_sum(qint64 left, qint64 right, sum_bound bound) {
+    return bound == sum_bound::amounts ? amount_sum(left, right) : shown_sum(left, right);
+}
+
+// Whether every row of the view has one 操作员: the view shows one book, or part of it.
+bool rows_of_one_book(const record_rows& records, int operator_field) {
+    const int count = records.row_count();
+    for (int i = 1; i < count; ++i) {
+        if (records.text_view(i, operator_field) != records.text_view(0, operator_field)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The totals and the balance in whole cents, summed exactly however long the book. A sum that
-// would leave the book's range of amounts ends the summing: the rows after it show no balance and
-// nothing wrong is shown or stored.
+// would leave its bound ends the summing: the rows after it show no balance and nothing wrong is
+// shown or stored.
 struct fill_result {
     ledger_grid_rows rows;
     qint64 income_total = 0;
@@ -75,18 +99,20 @@ fill_result read_view(record_set& view) {
     rows.records = view.take_rows();
     const record_rows& records = rows.records;
     const int count = records.row_count();
+    const sum_bound bound =
+        rows_of_one_book(records, rows.fields[9]) ? sum_bound::amounts : sum_bound::cents64;
     rows.balances.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count && !result.out_of_range; ++i) {
         const std::optional<qint64> income_total =
-            amount_sum(result.income_total, cents(records.number(i, income)));
+            bounded_sum(result.income_total, cents(records.number(i, income)), bound);
         result.out_of_range = !income_total;
         // A card payment leaves the cash untouched: its expense counts neither in the expense
         // total nor in the balance, and the row shows no balance.
         if (income_total && records.text_view(i, kind) != card_payment_kind) {
             const std::optional<qint64> expense_total =
-                amount_sum(result.expense_total, cents(records.number(i, expense)));
+                bounded_sum(result.expense_total, cents(records.number(i, expense)), bound);
             const std::optional<qint64> balance =
-                expense_total ? amount_sum(*income_total, -*expense_total) : std::nullopt;
+                expense_total ? bounded_sum(*income_total, -*expense_total, bound) : std::nullopt;
             result.out_of_range = !balance;
             if (balance) {
                 result.expense_total = *expense_total;
@@ -188,7 +214,8 @@ void fill_ledger_grid(app_context& ctx, bool default_view) {
     grid.set_total(6, summed ? amount_text(filled.balance) : QString());
     if (!summed) {
         ctx.ui.message_box(amount_sum_out_of_range);
-    } else if (default_view) {
+    } else if (default_view && std::abs(filled.balance) <= largest_amount_cents) {
+        // Only a balance of the range is a cash balance: the sum of several books may go beyond.
         ctx.数据库连接1.execute(QStringLiteral("UPDATE %1 SET [结余]=? WHERE [操作员]=?")
                                     .arg(quote_identifier(ctx.login.tables.cash)),
                                 {amount_param(filled.balance), ctx.login.operator_name});

@@ -2,6 +2,9 @@
 
 #include "core/amounts.h"
 #include "core/app_context.h"
+#include "core/book_reach.h"
+#include "core/card_payment_rows.h"
+#include "core/card_reach.h"
 #include "core/date_text.h"
 #include "core/schema.h"
 #include "core/spaces.h"
@@ -436,12 +439,80 @@ std::optional<qint64> count_rows(record_set& rows, const QString& table, bool fi
 
 using held_copies = std::unordered_map<std::string, qint64>;
 
+// What the rows of a ledger table add up to in each operator's book, and the rows of a bank
+// movement table on each card, as the grids sum them: the rows the target holds, then every row
+// the merge writes. A table whose rows would take one book or one card out of the range that it
+// holds is not restored, as the book refuses such a row from a person; otherwise every later fill
+// of that book or card would fail its sums.
+template <typename Reach> class reaches_by_name {
+public:
+    // The reach of the book or card with this name, as the statements of the book find its rows:
+    // by the name exactly as stored.
+    Reach& of(const QString& name) {
+        // The rows of one book mostly come together: one look-up for a run of them.
+        if (m_last == nullptr || name != m_last_name) {
+            m_last = &m_reaches[name];
+            m_last_name = name;
+        }
+        return *m_last;
+    }
+
+private:
+    // Nodes stay where they are while others are added, so the last one found may be kept.
+    std::unordered_map<QString, Reach> m_reaches;
+    QString m_last_name;
+    Reach* m_last = nullptr;
+};
+
+struct merged_sums {
+    reaches_by_name<book_reach> books;
+    reaches_by_name<card_reach> cards;
+};
+
+// The amounts of a ledger row as the operator's book sums them.
+ledger_amounts book_amounts(const QString& kind, const cleaned_row& row) {
+    return {row.amounts[0], row.amounts[1], kind == card_payment_kind};
+}
+
+// Every bank movement of the target on each card, whoever recorded it: the card's sums count the
+// rows of every operator. False when the target cannot be read whole.
+bool read_card_sums(connection& db, const QString& table, merged_sums& sums) {
+    row_cursor target;
+    if (!target.open(db, QStringLiteral("select [卡号],[存款],[取款],[结余] from %1")
+                             .arg(quote_identifier(table)))) {
+        return false;
+    }
+    while (target.next()) {
+        sums.cards.of(target.read_text(0))
+            .add({cents(target.read_double(1)), cents(target.read_double(2)),
+                  cents(target.read_double(3))});
+    }
+    return !target.failed();
+}
+
+// Whether a row the merge is about to write keeps its book or its card within the range; the row
+// goes into the sums either way, and a table that fails here is not restored at all.
+bool keeps_sums_in_range(backup_table_kind kind, const QString& written_operator,
+                         const cleaned_row& row, merged_sums& sums) {
+    if (kind == backup_table_kind::ledger) {
+        book_reach& book = sums.books.of(written_operator);
+        book.add(book_amounts(row.texts[1], row));
+        return book.within_range();
+    }
+    if (kind == backup_table_kind::bank_movements) {
+        card_reach& card = sums.cards.of(row.texts[3]);
+        card.add({row.amounts[0], row.amounts[1], row.amounts[0] - row.amounts[1]});
+        return card.within_range();
+    }
+    return true;
+}
+
 // How many copies of each row value the target held when the call began; nothing when the target
 // cannot be read whole, since copies missed here would be written twice. Only these keys are held
-// in memory; the source is read row by row.
+// in memory; the source is read row by row. The ledger rows go into their operators' books too.
 std::optional<held_copies> held_rows(connection& db, const kind_rules& rules,
                                      backup_table_kind kind, const QString& table, bool filtered,
-                                     const QString& restore_user) {
+                                     const QString& restore_user, merged_sums& sums) {
     row_cursor target;
     if (!target.open(db,
                      QStringLiteral("select * from %1").arg(quote_identifier(table)) +
@@ -453,9 +524,18 @@ std::optional<held_copies> held_rows(connection& db, const kind_rules& rules,
     if (!fields.complete()) {
         return std::nullopt;
     }
+    // The book's own statements find an operator's rows by the texts as stored, not cleaned.
+    const bool ledger = kind == backup_table_kind::ledger;
+    const int payment_kind = ledger ? fields.texts[1] : -1;
+    const int operator_name = ledger ? fields.texts[7] : -1;
     held_copies held;
     while (target.next()) {
-        ++held[key_of(kind, *read_row(target, rules, fields, row_check::none))];
+        const cleaned_row row = *read_row(target, rules, fields, row_check::none);
+        if (ledger) {
+            sums.books.of(target.read_text(operator_name))
+                .add(book_amounts(target.read_text(payment_kind), row));
+        }
+        ++held[key_of(kind, row)];
     }
     if (target.failed()) {
         return std::nullopt;
@@ -480,7 +560,7 @@ void show_position(const merge_display& display, qint64 position) {
 bool write_missing_rows(app_context& ctx, const merge_display& display, const kind_rules& rules,
                         backup_table_kind kind, const QString& source_table,
                         const QString& target_table, bool filtered, const QString& restore_user,
-                        qint64 rows, held_copies& held) {
+                        qint64 rows, held_copies& held, merged_sums& sums) {
     connection& db = ctx.数据库连接1;
     const bool per_user = ctx.login.tables_mode == table_mode::per_user;
     const bool copies = counts_copies(kind);
@@ -545,6 +625,9 @@ bool write_missing_rows(app_context& ctx, const merge_display& display, const ki
                 return false;
             }
             const QString written_operator = per_user ? restore_user : source_operator(kind, *row);
+            if (!keeps_sums_in_range(kind, written_operator, *row, sums)) {
+                return false;
+            }
             const bool written =
                 kind == backup_table_kind::cash
                     ? write_cash_row(ctx, target_table, written_operator, row->amounts[0])
@@ -616,10 +699,14 @@ merge_result merge_backup_table(app_context& ctx, const merge_display& display,
         display.progress->setMaximum(static_cast<int>(*rows));
         show_position(display, 1);
     }
+    merged_sums sums;
     std::optional<held_copies> held =
-        held_rows(ctx.数据库连接1, rules, kind, target_table, filtered, restore_user);
-    if (!held || !write_missing_rows(ctx, display, rules, kind, source_table, target_table,
-                                     filtered, restore_user, *rows, *held)) {
+        held_rows(ctx.数据库连接1, rules, kind, target_table, filtered, restore_user, sums);
+    if (!held ||
+        (kind == backup_table_kind::bank_movements &&
+         !read_card_sums(ctx.数据库连接1, target_table, sums)) ||
+        !write_missing_rows(ctx, display, rules, kind, source_table, target_table, filtered,
+                            restore_user, *rows, *held, sums)) {
         return merge_result::not_restored;
     }
     return merge_result::restored;

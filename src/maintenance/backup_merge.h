@@ -45,10 +45,11 @@ QString merge_target_table(table_mode mode, const QString& restore_user, backup_
 // row fails, a column the kind reads is missing); a row the book would refuse from a person (an
 // amount that is no number, or not one of the book's range, a date that is no YYYY-MM-DD day, a
 // text where no text is, a text longer than its column, an account that the accounts window would
-// refuse and the target does not hold); a target that cannot be read whole while
-// its rows are counted; any statement the working database refuses, its commit included; an exit
-// from the tray meanwhile (the exit rolls the table back); a new login meanwhile (the restore
-// window that it closes rolls the table back).
+// refuse and the target does not hold); rows that would take an operator's book or a card out of
+// the range of amounts that its sums hold, with the rows already there; a target that cannot be
+// read whole while its rows are counted; any statement the working database refuses, its commit
+// included; an exit from the tray meanwhile (the exit rolls the table back); a new login meanwhile
+// (the restore window that it closes rolls the table back).
 merge_result merge_backup_table(app_context& ctx, const merge_display& display,
                                 const QString& restore_user, const QString& backup_table,
                                 backup_table_kind kind);

@@ -154,6 +154,10 @@ int connection::changes() const {
     return m_db != nullptr ? sqlite3_changes(m_db) : 0;
 }
 
+int connection::total_changes() const {
+    return m_db != nullptr ? sqlite3_total_changes(m_db) : 0;
+}
+
 void statement_finalizer::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }

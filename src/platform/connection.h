@@ -59,6 +59,9 @@ public:
     const QString& last_error() const { return m_last_error; }
     // How many rows the last INSERT, UPDATE or DELETE changed.
     int changes() const;
+    // How many rows every INSERT, UPDATE or DELETE of this connection has changed since it opened:
+    // a reading of the database taken at one count still holds while the count has not moved.
+    int total_changes() const;
 
     // A statement prepared from the program's dialect with its values bound, or empty (and
     // last_error) when the database refuses it or it holds a NUL, where SQLite

@@ -99,18 +99,18 @@ void batch_window::run_batch_add() {
         return;
     }
     // Each row is held to the book's range as the entry window's save holds an entry.
-    std::optional<book_reach> reach = read_book_reach(m_ctx);
-    if (!reach) {
+    held_book_reach reach(m_ctx);
+    if (reach.current() == nullptr) {
         m_ctx.ui.message_box(QStringLiteral("打开数据库失败！"));
         return;
     }
-    const batch_counts counts = add_named_rows(*income, *reach);
+    const batch_counts counts = add_named_rows(*income, reach);
     if (!counts.stopped) {
         finish_run(counts, QStringLiteral("需处理 "), QStringLiteral("成功添加 "));
     }
 }
 
-batch_counts batch_window::add_named_rows(qint64 income, book_reach& reach) {
+batch_counts batch_window::add_named_rows(qint64 income, held_book_reach& held) {
     batch_new_row row;
     row.date = format_date_ymd(日期框_日期->date());
     row.payment_kind = remove_all_spaces(组合框_消费方式->currentText());
@@ -125,13 +125,19 @@ batch_counts batch_window::add_named_rows(qint64 income, book_reach& reach) {
             prefix + 组合框_名称列表->itemText(i) + remove_all_spaces(编辑框_说明后辍->text());
         ++counts.count;
         // A row that would take a total or the balance of the book out of its range is not
-        // written and counts as failed; the rows after it are tested in their turn.
+        // written and counts as failed; the rows after it are tested in their turn, against the
+        // book as it stands after whatever other windows wrote meanwhile.
+        book_reach* reach = held.current();
+        if (reach == nullptr) {
+            return;
+        }
         const ledger_amounts amounts{row.income, 0, row.payment_kind == card_payment_kind};
-        reach.add(amounts);
-        if (reach.within_range() && insert_batch_row(m_ctx.数据库连接1, owner, row)) {
+        reach->add(amounts);
+        if (reach->within_range() && insert_batch_row(m_ctx.数据库连接1, owner, row)) {
+            held.own_write_done();
             ++counts.successes;
         } else {
-            reach.remove(amounts);
+            reach->remove(amounts);
         }
     });
 }
@@ -243,12 +249,12 @@ void batch_window::run_batch_modify() {
         return;
     }
     // Each row is held to the book's range as the entry window's save holds a change.
-    std::optional<book_reach> reach = read_book_reach(m_ctx);
-    if (!reach) {
+    held_book_reach reach(m_ctx);
+    if (reach.current() == nullptr) {
         m_ctx.ui.message_box(QStringLiteral("打开数据库失败！"));
         return;
     }
-    const batch_counts counts = modify_ticked_rows(*reach);
+    const batch_counts counts = modify_ticked_rows(reach);
     if (!counts.stopped) {
         finish_run(counts, QStringLiteral("需修改 "), QStringLiteral("修改成功 "));
         // The new values are the conditions now, so the changed rows are found again.
@@ -269,7 +275,7 @@ batch_counts batch_window::delete_ticked_rows() {
     });
 }
 
-batch_counts batch_window::modify_ticked_rows(book_reach& reach) {
+batch_counts batch_window::modify_ticked_rows(held_book_reach& held) {
     const auto filled = [](const QString& text) {
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     };
@@ -303,7 +309,12 @@ batch_counts batch_window::modify_ticked_rows(book_reach& reach) {
         }
         // A row whose new amounts would take a total or the balance of the book out of its range
         // is not written and counts as failed; a row written leaves the reach changed for the rows
-        // after it. The stored amounts come out of the reach and the new ones go in.
+        // after it, and what other windows wrote meanwhile is in the reach too. The stored amounts
+        // come out of the reach and the new ones go in.
+        book_reach* reach = held.current();
+        if (reach == nullptr) {
+            return;
+        }
         const qint64 id = item->data(id_role).toLongLong();
         const bool becomes_card_payment = changes.payment_kind == card_payment_kind;
         std::optional<ledger_amounts> stored;
@@ -315,15 +326,16 @@ batch_counts batch_window::modify_ticked_rows(book_reach& reach) {
             }
             changed = {changes.income.value_or(stored->income),
                        changes.expense.value_or(stored->expense), becomes_card_payment};
-            reach.remove(*stored);
-            reach.add(changed);
+            reach->remove(*stored);
+            reach->add(changed);
         }
-        if (reach.within_range() &&
+        if (reach->within_range() &&
             update_batch_row(m_ctx.数据库连接1, m_list_owner, id, changes, stored)) {
+            held.own_write_done();
             ++counts.successes;
         } else if (stored) {
-            reach.remove(changed);
-            reach.add(*stored);
+            reach->remove(changed);
+            reach->add(*stored);
         }
     });
 }

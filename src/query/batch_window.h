@@ -15,7 +15,7 @@ class QPushButton;
 namespace fenvara {
 
 struct app_context;
-class book_reach;
+class held_book_reach;
 class name_list_box;
 
 // What one run did: the statements it meant to run and those that succeeded.
@@ -48,10 +48,11 @@ public:
     // events between its rows and must not see its window closed or a second run started.
     bool busy() const { return m_busy; }
 
-    // The row loops of the three runs, without the checks before and the refresh after.
-    batch_counts add_named_rows(qint64 income, book_reach& reach);
+    // The row loops of the three runs, without the checks before and the refresh after. The
+    // reach holds each row to the book's range as the book stands when the row comes.
+    batch_counts add_named_rows(qint64 income, held_book_reach& reach);
     batch_counts delete_ticked_rows();
-    batch_counts modify_ticked_rows(book_reach& reach);
+    batch_counts modify_ticked_rows(held_book_reach& reach);
 
     // Add layout.
     QGroupBox* 分组框1;

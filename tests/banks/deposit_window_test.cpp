@@ -693,6 +693,94 @@ INSTANTIATE_TEST_SUITE_P(
                           0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every movement enters its card's sums, which are held to the range of amounts whether or not
+// the movement has a mirror row: one that would take the card's deposits, withdrawals or balance
+// beyond it is refused before the question, with the focus on the amount, and nothing is written.
+// The fixture's card 4367 has no movements yet; the operator's movements of all cards together
+// may go beyond the range, and the grid still shows their sums.
+struct card_step {
+    action kind;
+    QString amount;
+    bool recorded;
+};
+
+struct card_range_case {
+    const char* name;
+    std::vector<card_step> steps;
+};
+
+void PrintTo(const card_range_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class card_range : public deposit_test, public ::testing::WithParamInterface<card_range_case> {};
+
+TEST_P(card_range, refuses_a_movement_beyond_the_cards_range) {
+    const card_range_case& c = GetParam();
+    std::size_t recorded = 0;
+    work([&](deposit_form& form) {
+        for (const card_step& step : c.steps) {
+            deposit_form::retype(form.bank(), ccb);
+            deposit_form::retype(form.card(), QStringLiteral("4367"));
+            deposit_form::retype(form.deposit_type(), QStringLiteral("外帐户存入"));
+            deposit_form::retype(form.withdrawal_type(), QStringLiteral("取款到外帐户"));
+            QLineEdit* amount = step.kind == action::deposit      ? form.deposit()
+                                : step.kind == action::withdrawal ? form.withdrawal()
+                                                                  : form.initial_value();
+            deposit_form::retype(amount, step.amount);
+            if (step.recorded) {
+                const QString middle =
+                    step.kind == action::deposit      ? QStringLiteral(" 元现金存入【")
+                    : step.kind == action::withdrawal ? QStringLiteral(" 元现金从【")
+                                                      : QStringLiteral(" 元现金初始值存入【");
+                const QString end = step.kind == action::withdrawal
+                                        ? QStringLiteral("]的帐户取出吗？")
+                                        : QStringLiteral("]的帐户吗？");
+                program.ui.expect_message(QStringLiteral("确认要将 ") + step.amount + middle + ccb +
+                                              QStringLiteral("】卡号为[4367") + end,
+                                          box_answer::yes);
+                program.ui.expect_message(step.kind == action::deposit      ? "存款成功！"
+                                          : step.kind == action::withdrawal ? "取款成功！"
+                                                                            : "初始值设置成功！");
+                ++recorded;
+            } else {
+                program.ui.expect_message(QStringLiteral("金额合计超出范围！"));
+            }
+            form.click(step.kind == action::deposit      ? "透明标签_点我存款"
+                       : step.kind == action::withdrawal ? "透明标签_点我取款"
+                                                         : "透明标签_点我设置初始值");
+            EXPECT_TRUE(program.ui.all_used());
+            if (!step.recorded) {
+                EXPECT_TRUE(amount->hasFocus() || !form.window.isActiveWindow());
+            }
+        }
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(new_bank_rows().size(), recorded);
+    EXPECT_THAT(new_ledger_rows(), IsEmpty());
+}
+
+const QString largest = QStringLiteral("9999999999999.99");
+
+INSTANTIATE_TEST_SUITE_P(
+    movements, card_range,
+    ::testing::Values(
+        card_range_case{"a_second_deposit_from_outside_of_the_largest_amount",
+                        {{action::deposit, largest, true}, {action::deposit, "0.01", false}}},
+        card_range_case{"two_deposits_that_each_fit",
+                        {{action::deposit, "5000000000000", true},
+                         {action::deposit, "4999999999999.99", true},
+                         {action::deposit, largest, false}}},
+        // The balance is back at nothing, but the deposits would sum beyond the range.
+        card_range_case{"deposits_beyond_the_range_after_a_withdrawal",
+                        {{action::initial_value, largest, true},
+                         {action::withdrawal, largest, true},
+                         {action::deposit, "0.01", false}}},
+        card_range_case{"negative_initial_values_beyond_the_range",
+                        {{action::initial_value, "-" + largest, true},
+                         {action::initial_value, "-0.01", false}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class deleting : public deposit_test {
 protected:
     // Records a deposit of 100 from the cash account onto 工行 6222.

@@ -1055,13 +1055,14 @@ QString refuse_on_bank_rows(const char* event) {
 INSTANTIATE_TEST_SUITE_P(
     statements, failed_write,
     ::testing::Values(
+        // The card's sums cannot be read: the save is refused before anything is written.
         failure_case{
             "add_with_the_bank_movement_table_gone",
             {},
             "",
             {.kind = card_kind, .bank = icbc, .card = card_1, .income = "5", .note = "refund"},
             QStringLiteral("drop table [银行表]"),
-            add_failed},
+            QStringLiteral("打开数据库失败！")},
         failure_case{
             "add_whose_card_row_is_refused",
             {},

@@ -390,6 +390,31 @@ TEST(ledger_fill_for_the_administrator, shared_mode_shows_every_operators_rows) 
                 ::testing::UnorderedElementsAre(QStringList{"ann", "0"}, QStringList{"bo", "0"}));
 }
 
+// Each book is within its range; together they go beyond it. The administrator's view only shows
+// the sums, whatever 64 bits hold, while each operator's own view stays held to the range.
+TEST(ledger_fill_for_the_administrator, shows_the_totals_of_books_that_together_go_beyond_one) {
+    test_program program;
+    start_with_users(program, {QStringLiteral("ann"), QStringLiteral("bo")}, QStringLiteral("ann"));
+    for (const QString& who : {QStringLiteral("ann"), QStringLiteral("bo")}) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[操作员]) "
+                           "values ('2026-01-01','现金消费',?,0,?,?)"),
+            {real64{6e12}, real64{6e12}, who}));
+    }
+    program.discard();
+    program.start_logged_in(admin, admin_password);
+
+    EXPECT_TRUE(program.ui.shown().empty());
+    ledger_grid& grid = *program.ctx().grid;
+    EXPECT_EQ(grid.total_text(1), "2");
+    EXPECT_EQ(grid.total_text(4), "12000000000000");
+    EXPECT_EQ(grid.total_text(5), "0");
+    EXPECT_EQ(grid.total_text(6), "12000000000000");
+    EXPECT_EQ(grid.cell_text(2, 6), "12000000000000");
+    EXPECT_THAT(program.query(QStringLiteral("select [操作员],[结余] from [现金表]")),
+                ::testing::UnorderedElementsAre(QStringList{"ann", "0"}, QStringList{"bo", "0"}));
+}
+
 TEST(ledger_fill_for_the_administrator, per_user_mode_shows_no_rows) {
     test_program program;
     program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));

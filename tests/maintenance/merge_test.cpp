@@ -676,6 +676,146 @@ INSTANTIATE_TEST_SUITE_P(rows_the_book_refuses, damaged_backup,
                          ::testing::ValuesIn(damaged_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The rows of a backup table that would take an operator's book, or a card, beyond the range of
+// amounts that its sums hold, together with the rows the target holds already: the book would
+// refuse the last of them from a person, so the table is not restored and stays as it was. The
+// range is each book's and each card's own, not that of all of them together.
+struct range_case {
+    const char* name;
+    table_mode mode;
+    QString table; // in the backup and in the working database alike
+    std::vector<sql_params> target;
+    std::vector<sql_params> source;
+    bool restored;
+};
+
+void PrintTo(const range_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+sql_params large_row(const QString& kind, const QString& note, double income, double expense,
+                     const QString& who) {
+    return {QStringLiteral("2026-06-01"),
+            kind,
+            note,
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            real64{income},
+            real64{expense},
+            real64{income - expense},
+            who};
+}
+
+sql_params large_movement(const QString& card, double deposit, double withdrawal,
+                          const QString& who) {
+    return {QStringLiteral("2026-06-01"),
+            QStringLiteral("工行"),
+            card,
+            real64{deposit},
+            real64{withdrawal},
+            real64{deposit - withdrawal},
+            QStringLiteral("外帐户存入"),
+            who};
+}
+
+std::vector<range_case> range_cases() {
+    const QString cash = QStringLiteral("现金消费");
+    const QString card = QStringLiteral("刷卡消费");
+    const double nine = 9e12;
+    const double six = 6e12;
+    return {
+        {"two_incomes_that_each_fit_but_not_together",
+         table_mode::shared,
+         QStringLiteral("收支表"),
+         {},
+         {large_row(cash, "a", nine, 0, ann), large_row(cash, "b", nine, 0, ann)},
+         false},
+        {"an_income_beyond_what_the_book_holds_already",
+         table_mode::shared,
+         QStringLiteral("收支表"),
+         {large_row(cash, "held", nine, 0, ann)},
+         {large_row(cash, "new", nine, 0, ann)},
+         false},
+        {"expenses_that_take_out_more_than_the_range",
+         table_mode::shared,
+         QStringLiteral("收支表"),
+         {large_row(cash, "held", 0, six, ann)},
+         {large_row(cash, "new", 0, six, ann)},
+         false},
+        {"the_same_amounts_in_two_books_each_within_the_range",
+         table_mode::shared,
+         QStringLiteral("收支表"),
+         {large_row(cash, "held", nine, 0, ann)},
+         {large_row(cash, "new", nine, 0, bob)},
+         true},
+        // A card payment's expense leaves the cash, and the book's sums, untouched.
+        {"card_payments_do_not_enter_the_books_balance",
+         table_mode::shared,
+         QStringLiteral("收支表"),
+         {large_row(card, "held", 0, nine, ann)},
+         {large_row(card, "new", 0, nine, ann)},
+         true},
+        {"per_user_mode_holds_the_restore_users_own_book",
+         table_mode::per_user,
+         QStringLiteral("ann收支表"),
+         {large_row(cash, "held", nine, 0, ann)},
+         {large_row(cash, "new", nine, 0, ann)},
+         false},
+        // A card's sums count every operator's movements of it.
+        {"deposits_of_two_operators_beyond_one_card",
+         table_mode::shared,
+         QStringLiteral("银行表"),
+         {large_movement("6222", nine, 0, ann)},
+         {large_movement("6222", nine, 0, bob)},
+         false},
+        {"withdrawals_beyond_one_card",
+         table_mode::shared,
+         QStringLiteral("银行表"),
+         {},
+         {large_movement("6222", 0, six, ann), large_movement("6222", 0, six, ann)},
+         false},
+        {"the_same_deposits_on_two_cards_each_within_the_range",
+         table_mode::shared,
+         QStringLiteral("银行表"),
+         {large_movement("6222", nine, 0, ann)},
+         {large_movement("6223", nine, 0, ann)},
+         true},
+        {"per_user_mode_holds_the_card_in_the_users_own_table",
+         table_mode::per_user,
+         QStringLiteral("ann银行表"),
+         {large_movement("6222", nine, 0, ann)},
+         {large_movement("6222", six, 0, ann)},
+         false},
+    };
+}
+
+class merge_range : public merge_fixture, public ::testing::WithParamInterface<range_case> {};
+
+TEST_P(merge_range, a_table_that_would_take_a_book_or_card_beyond_its_range_is_not_restored) {
+    const range_case& c = GetParam();
+    start(c.mode, {c.table});
+    insert_rows(program.ctx().数据库连接2, c.table, c.source);
+    insert_rows(program.ctx().数据库连接1, c.table, c.target);
+    const auto before = table_rows(program, c.table);
+    const backup_table_kind kind = *classify_backup_table(c.table);
+
+    EXPECT_EQ(merge(ann, c.table, kind),
+              c.restored ? merge_result::restored : merge_result::not_restored);
+
+    if (c.restored) {
+        EXPECT_EQ(table_rows(program, c.table).size(), before.size() + c.source.size());
+    } else {
+        EXPECT_EQ(table_rows(program, c.table), before);
+    }
+    EXPECT_TRUE(program.ui.shown().empty());
+    EXPECT_FALSE(program.ctx().数据库连接1.in_unit());
+}
+
+INSTANTIATE_TEST_SUITE_P(books_and_cards, merge_range, ::testing::ValuesIn(range_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // How the disk fills under the working database in the middle of a table.
 enum class full_disk { page_limit, file_size_limit };
 

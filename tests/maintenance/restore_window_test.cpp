@@ -755,6 +755,31 @@ TEST_F(restore, a_table_holding_a_row_the_book_refuses_is_left_as_it_was_and_nam
     EXPECT_EQ(table_rows(program, QStringLiteral("收入科目表")), categories_after);
 }
 
+// Two incomes that each fit a box but together go beyond what ann's book can sum: the ledger
+// table is not restored and the restore names it; the book stays as it was, and its totals show.
+TEST_F(restore, a_ledger_that_would_take_the_book_beyond_its_range_is_left_as_it_was_and_named) {
+    start(table_mode::shared);
+    add_entry(QStringLiteral("2026-04-01"), 100, QStringLiteral("held"));
+    refresh_ledger(program.ctx());
+    const auto book_before = table_rows(program, QStringLiteral("收支表"));
+    const QString large_income = QStringLiteral(
+        "insert into [收支表] ([日期],[消费方式],[说明],[收入],[支出],[结余],[操作员]) "
+        "values ('2026-05-01','现金消费','%1',9000000000000,0,9000000000000,'ann')");
+    const QString archive =
+        make_backup(program, QStringLiteral("large"), {QStringLiteral("收支表")},
+                    {large_income.arg(QStringLiteral("a")), large_income.arg(QStringLiteral("b"))});
+
+    program.ui.expect_message(QStringLiteral("恢复数据失败！以下表没有改动：收支表"));
+    run_restore(archive, [](restore_window& window) {
+        click(window.透明标签_点我全选);
+        click(window.透明标签_点我恢复);
+    });
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(table_rows(program, QStringLiteral("收支表")), book_before);
+    EXPECT_EQ(program.ctx().grid->total_text(4), QStringLiteral("100"));
+}
+
 struct unchanged_case {
     const char* name;
     QStringList tables;

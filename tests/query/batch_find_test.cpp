@@ -1,6 +1,7 @@
 // Batch find, modify and delete: fields filled, rows ticked, the run clicked, the book read.
 
 #include "batch_fixture.h"
+#include "book/entry_window.h"
 #include "core/ledger_grid.h"
 #include "support/date_picking.h"
 
@@ -573,6 +574,47 @@ INSTANTIATE_TEST_SUITE_P(
                           {"A"},
                           "9999999999999.99"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The run lets the entry window work between its rows; a save there takes the book near its range
+// after the first row was changed. The second row is tested against the book as it stands then,
+// not as it stood when the run began: it would take the book beyond its range, and is refused.
+TEST_F(batch_fixture, a_save_in_the_entry_window_during_a_modify_run_counts_for_the_rows_after_it) {
+    add_rows({{"2026-01-05", "现金消费", "", "", 1, 0, "A"},
+              {"2026-01-10", "现金消费", "", "", 1, 0, "B"}});
+    batch_window* window = open_find_mode(QStringLiteral("批量修改"));
+    ASSERT_NE(window, nullptr);
+    click(window->按钮_查找);
+    click(window->按钮_确定);
+    type_text(window->编辑框_收入1, QStringLiteral("1000"));
+    program.window().findChild<QAction*>(QStringLiteral("添加帐目"))->trigger();
+    auto* entry = dynamic_cast<entry_window*>(program.ctx().entry_window);
+    ASSERT_NE(entry, nullptr);
+    // With A at 1000 the book brings in 1001: the entry brings it to the most it holds.
+    type_text(entry->编辑框_收入, QStringLiteral("9999999998998.99"));
+    type_text(entry->编辑框_说明, QStringLiteral("E"));
+    // Queued twice: the run processes the events before its first row, then before its second.
+    QMetaObject::invokeMethod(
+        window,
+        [entry] {
+            QMetaObject::invokeMethod(
+                entry, [entry] { click(entry->按钮_保存); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+
+    program.ui.expect_message(
+        QStringLiteral("您已经选中了 2 条记录，修改请按[确定]键，否则请按[取消]键！"));
+    program.ui.expect_message(QStringLiteral("添加成功！"));
+    program.ui.expect_message(QStringLiteral("需修改 2 条信息，修改成功 1 条！失败 1 条！"));
+    click(window->按钮_添加);
+    EXPECT_TRUE(program.ui.all_used());
+
+    EXPECT_THAT(program.query(QStringLiteral("select [说明],[收入] from [收支表] "
+                                             "where [操作员]='ann' order by [编号]")),
+                ElementsAre(QStringList{"A", "1000"}, QStringList{"B", "1"},
+                            QStringList{"E", "9999999998998.99"}));
+    EXPECT_EQ(program.cash_balance(QStringLiteral("ann")), "9999999999999.99");
+    EXPECT_EQ(program.ctx().grid->total_text(6), "9999999999999.99");
+}
 
 struct meanwhile_case {
     const char* item;

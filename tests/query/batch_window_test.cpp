@@ -336,6 +336,35 @@ INSTANTIATE_TEST_SUITE_P(
                        "9999999999999.99"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What another window writes while the run processes events between its rows counts for the rows
+// after it: the second name's row would take the book beyond its range by then.
+TEST_F(batch_add, a_row_written_elsewhere_during_the_run_counts_for_the_rows_after_it) {
+    run([this](batch_window& window) {
+        enter_names(window, {"N1", "N2"});
+        fill(window, "1");
+        // Queued twice: the run processes the events before its first row, then before its second.
+        QMetaObject::invokeMethod(
+            &window,
+            [this, &window] {
+                QMetaObject::invokeMethod(
+                    &window,
+                    [this] {
+                        add_rows({{"2026-01-05", "现金消费", "", "", 0, 0, "elsewhere"}});
+                        ASSERT_TRUE(
+                            program.execute(QStringLiteral("update [收支表] set [收入]=?,[结余]=? "
+                                                           "where [说明]='elsewhere'"),
+                                            {real64{9999999999998.99}, real64{9999999999998.99}}));
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        program.ui.expect_message(QStringLiteral("需处理 2 条信息，成功添加 1 条！失败 1 条！"));
+        click(window.按钮_添加);
+    });
+    EXPECT_THAT(notes(), ElementsAre("N1", "elsewhere"));
+    EXPECT_EQ(program.cash_balance(QStringLiteral("ann")), "9999999999999.99");
+}
+
 TEST_F(batch_add, counts_a_row_that_the_book_refuses_and_goes_on) {
     run([this](batch_window& window) {
         // The note column holds 40 characters: the long name's row is refused.
