@@ -1,7 +1,5 @@
 #include "amounts.h"
 
-#include "platform/number_text.h"
-
 namespace fenvara {
 
 std::optional<qint64> amount_cents_from_text(const QString& text, amount_sign sign) {
@@ -63,7 +61,18 @@ std::optional<qint64> sum_of_cents(record_set& rows, const QString& field) {
 }
 
 QString amount_text(qint64 amount_cents) {
-    return number_text(amount_value(amount_cents));
+    // Written from the whole cents by integer steps: no real, whose shortest text could name
+    // another amount, stands between the cents and the text.
+    const quint64 magnitude = amount_cents < 0 ? 0 - static_cast<quint64>(amount_cents)
+                                               : static_cast<quint64>(amount_cents);
+    QString text = amount_cents < 0 ? QStringLiteral("-") : QString();
+    text += QString::number(magnitude / 100);
+    const quint64 fraction = magnitude % 100;
+    if (fraction != 0) {
+        const QString digits = QStringLiteral("%1").arg(fraction, 2, 10, QChar(u'0'));
+        text += u'.' + (fraction % 10 == 0 ? digits.left(1) : digits);
+    }
+    return text;
 }
 
 QString amount_text_2_decimals(qint64 amount_cents) {

@@ -96,7 +96,8 @@ inline bool leaves_less_than_nothing(qint64 balance, qint64 change) {
     return change < 0 && balance + change < 0;
 }
 
-// An amount as the grids and boxes show it: the shortest plain decimal text, no separators.
+// An amount as the grids and boxes show it, exactly its cents: a plain decimal text without
+// separators and without trailing zeros ("1500000.25", "1500000.2", "100", "-0.05").
 QString amount_text(qint64 amount_cents);
 
 // An amount with exactly two decimals, from its cents, with no rounding on the way.

@@ -93,7 +93,8 @@ void batch_window::run_batch_add() {
         return;
     }
     // The box is read here, whatever set its text (a screen reader sets it past the validator).
-    const std::optional<qint64> income = amount_cents_from_text(编辑框_收入->text());
+    const std::optional<qint64> income =
+        amount_cents_from_text(编辑框_收入->text(), batch_income_sign);
     if (!income || *income <= 0) {
         refuse(m_ctx.ui, QStringLiteral("请输入有效的收入傎"), 编辑框_收入);
         return;

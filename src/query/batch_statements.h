@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/amounts.h"
 #include "core/book_reach.h"
 #include "query/combined_query.h"
 
@@ -60,6 +61,10 @@ struct batch_new_row {
     qint64 income = 0; // in whole cents
     QString note;
 };
+
+// The sign rule of batch add's income box and of its save: a new income is above 0 and is
+// typed without a sign.
+inline constexpr amount_sign batch_income_sign = amount_sign::none;
 
 bool insert_batch_row(connection& db, const batch_list_owner& owner, const batch_new_row& row);
 

@@ -144,7 +144,7 @@ void batch_window::build_add_layout() {
                                          QStringLiteral("组合框_消费方式"), 96, false);
     编辑框_收入 = add_labelled_box<QLineEdit>(group, QStringLiteral("收入："),
                                               QStringLiteral("编辑框_收入"), 132);
-    accept_amounts_only(编辑框_收入);
+    accept_amounts_only(编辑框_收入, batch_income_sign);
     编辑框_说明前辍 = add_labelled_box<QLineEdit>(group, QStringLiteral("说明前辍："),
                                                   QStringLiteral("编辑框_说明前辍"), 168);
     编辑框_说明前辍->setMaxLength(note_length);

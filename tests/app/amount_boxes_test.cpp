@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
         box_case{"cash_initial_window",
                  modal("初始现金户", "cash_initial_window"),
                  {"编辑框_增加的数值"}},
-        box_case{"batch_add", modal("批量添加", "batch_window"), {"编辑框_收入"}},
+        // A batch of new incomes takes no sign.
+        box_case{
+            "batch_add", modal("批量添加", "batch_window"), {{"编辑框_收入", amount_sign::none}}},
         box_case{"batch_modify",
                  modeless([](test_program& program) { trigger_menu_item(program, "批量修改"); },
                           "batch_window"),

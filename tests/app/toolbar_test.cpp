@@ -562,6 +562,23 @@ TEST_P(card_payment_delete, of_two_equal_card_payments_takes_one_card_payment_ro
     }
 }
 
+// The withdrawal is read back from the grid's text: a text that rounded the amount would miss
+// the card payment row and leave it behind.
+TEST_P(card_payment_delete, of_an_amount_a_32_bit_text_would_round_takes_its_card_payment_row) {
+    add_card_payment("2026-02-03", 1500000.25f, "电脑");
+    refresh_ledger(program.ctx());
+    click_row(program, 1);
+    program.ui.expect_message(confirm_delete, box_answer::yes);
+    program.ui.expect_message(deleted);
+    program.ui.expect_message(nothing_found);
+
+    trigger(program, QStringLiteral("删除帐目"));
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_TRUE(ledger_rows().empty());
+    EXPECT_TRUE(bank_rows().empty());
+}
+
 // The grid still shows a card payment that was deleted since it was filled, with its card
 // payment row; a look-alike card payment and its card payment row stay.
 TEST_P(card_payment_delete, of_a_row_gone_meanwhile_fails_and_deletes_nothing) {

@@ -6,6 +6,7 @@
 #include "core/ledger_view.h"
 #include "core/small_grid.h"
 #include "support/accessibility.h"
+#include "support/amount_magnitudes.h"
 #include "support/book_fixture.h"
 #include "support/menu_items.h"
 #include "support/qt_printers.h"
@@ -216,6 +217,31 @@ TEST_F(deposit_test, a_click_on_a_row_shows_it_and_on_the_header_or_total_row_cl
         EXPECT_THAT(form.boxes(), ElementsAre("", "", "", "", ""));
     });
 }
+
+// A movement of any magnitude is shown as its cents in the grid, the totals row and the boxes of
+// the row clicked.
+class deposit_amount_on_screen : public deposit_test,
+                                 public ::testing::WithParamInterface<amount_magnitude> {};
+
+TEST_P(deposit_amount_on_screen, shows_its_cents) {
+    const amount_magnitude& c = GetParam();
+    ASSERT_TRUE(program.execute(QStringLiteral("delete from [银行表]")));
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [银行表] ([日期],[银行],[卡号],[存款],[取款],[结余],[说明],"
+                       "[操作员]) values ('2026-12-02',?,'6222',?,?,?,'现金户存入',?)"),
+        {icbc, c.stored, real64{0}, c.stored, ann}));
+    work([&](deposit_form& form) {
+        EXPECT_THAT(form.column(4), ElementsAre(c.shown));
+        EXPECT_THAT(form.column(6), ElementsAre(c.shown));
+        EXPECT_EQ(form.grid().cell_text(2, 4), c.shown);
+        click_grid_row(form.grid(), 1);
+        EXPECT_THAT(form.boxes(), ElementsAre(icbc, "6222", c.shown, "0", c.shown));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(magnitudes, deposit_amount_on_screen,
+                         ::testing::ValuesIn(amount_magnitudes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(deposit_test, the_balance_box_follows_the_amount_boxes) {
     work([&](deposit_form& form) {

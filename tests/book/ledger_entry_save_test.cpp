@@ -2,6 +2,7 @@
 // written together with its card payment row.
 
 #include "entry_fixture.h"
+#include "support/amount_magnitudes.h"
 #include "support/refusals.h"
 
 #include <gmock/gmock.h>
@@ -655,6 +656,50 @@ TEST_F(entry_save, a_modify_compares_amounts_by_their_cents) {
     EXPECT_EQ(ledger_rows_with_note("wage")[0].mid(4, 3),
               (QStringList{"99999999999.38", "0", "99999999999.38"}));
 }
+
+// An amount of any magnitude is shown as its cents in the grid, the totals row and the loaded
+// boxes, so saving the row as loaded finds it unchanged and writes nothing.
+class amount_on_screen : public entry_save, public ::testing::WithParamInterface<amount_magnitude> {
+protected:
+    void write_income(const QString& date, const sql_value& amount, const QString& note) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入科目],[支出科目],[收入],"
+                           "[支出],[结余],[操作员],[说明]) values (?,?,'','',?,?,?,?,?)"),
+            {date, cash_kind, amount, real64{0}, amount, ann, note}));
+    }
+};
+
+TEST_P(amount_on_screen, shows_its_cents_and_saved_as_loaded_is_unchanged) {
+    const amount_magnitude& c = GetParam();
+    write_income(QStringLiteral("2026-12-01"), c.stored, QStringLiteral("big"));
+    show_book();
+    const int row = grid_row_with_note(QStringLiteral("big"));
+    EXPECT_EQ(grid().cell_text(row, 4), c.shown);
+    EXPECT_EQ(grid().cell_text(row, 6), c.shown);
+    EXPECT_EQ(grid().total_text(4), c.shown);
+    EXPECT_EQ(grid().total_text(6), c.shown);
+
+    // A negative income is saved only onto a cash sum that covers it.
+    if (c.cents < 0) {
+        write_income(QStringLiteral("2026-11-01"), real64{-static_cast<double>(c.cents) / 100},
+                     QStringLiteral("cover"));
+        show_book();
+    }
+    const std::vector<QStringList> before = ledger_rows();
+    entry_form form = open_on_note(QStringLiteral("big"));
+    EXPECT_EQ(form.income()->text(), c.shown);
+    EXPECT_EQ(form.expense()->text(), "0");
+    EXPECT_EQ(form.net()->text(), c.shown);
+    program.ui.expect_message(unchanged);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(ledger_rows(), before);
+    EXPECT_EQ(grid().cell_text(grid_row_with_note(QStringLiteral("big")), 4), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(magnitudes, amount_on_screen, ::testing::ValuesIn(amount_magnitudes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Adding.

@@ -1144,6 +1144,53 @@ def amounts_set_through_the_bridge_are_refused(session):
     exit_through_toolbar(session, main)
 
 
+@scenario
+def a_large_income_keeps_its_fen_on_screen_and_through_an_unchanged_modify(session):
+    """An income of 1500000.25 shows as 1500000.25 in the ledger, the totals row and the income
+    box of 修改帐目; saved as loaded it is unchanged, and stays 1500000.25."""
+    user, password = "吴大海", "abc123"
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    accounts = add_user(session, main, user, password)
+    session.click(session.find("push button", "返回", within=accounts))
+    session.wait_gone(accounts, "the user accounts window")
+    main = log_in_again(session, main, user, password)
+    ledger = session.find("table", "收支明细", within=main)
+    totals = session.find("table", "合计", within=main)
+    toolbar = session.find("tool bar", "工具条", within=main)
+
+    session.click(session.find("push button", "添加帐目", within=toolbar))
+    entry = session.window("dialog", "收支信息录入")
+    session.type_text(session.find("text", "收入", within=entry), "1500000.25")
+    session.type_text(session.find("text", "说明", within=entry), "大额")
+    session.click(session.find("push button", "添加", within=entry))
+    session.acknowledge("添加成功！")
+    session.click(session.find("push button", "返回", within=entry))
+    session.wait_gone(entry, "the entry window")
+
+    # Compared as texts: the fen are what is at stake.
+    def shown_exactly(rows):
+        row = with_note(rows, "大额")
+        return row and row["收入"] == "1500000.25" and row["结余"] == "1500000.25"
+
+    wait_for_records(session, ledger, "the income shown as 1500000.25", shown_exactly)
+    session.wait_for_rows(totals, "the totals row with the income 1500000.25",
+                          lambda rows: rows and rows[0][4] == "1500000.25"
+                          and rows[0][6] == "1500000.25")
+
+    session.click(session.find("push button", "修改帐目", within=toolbar))
+    entry = session.window("dialog", "收支信息修改")
+    income = session.find("text", "收入", within=entry)
+    wait_until("1500000.25 in the income box",
+               lambda: income.queryText().getText(0, -1) == "1500000.25")
+    session.click(session.find("push button", "修改", within=entry))
+    session.acknowledge("记录内容没有改变不用修改！请按确定键返回！")
+    session.click(session.find("push button", "返回", within=entry))
+    session.wait_gone(entry, "the entry window")
+
+    wait_for_records(session, ledger, "the income still shown as 1500000.25", shown_exactly)
+    exit_through_toolbar(session, main)
+
+
 @scenario(settings="[tables]\nmode=per-user\n")
 def one_book_per_name_whatever_the_letter_case(session):
     """In per-user table mode every user's tables carry the name, and the database takes table

@@ -32,12 +32,24 @@ INSTANTIATE_TEST_SUITE_P(
                       float_text{-2.75f, "-2.75"}, float_text{123456.79f, "123456.79"},
                       float_text{0.0000001f, "0.0000001"}, float_text{16777216.0f, "16777216"}));
 
-// A stored amount arrives as a 64-bit real; when a 32-bit real holds it exactly it is that amount.
-TEST(number_text_of_double, shows_a_stored_32_bit_amount_as_written) {
-    EXPECT_EQ(number_text(static_cast<double>(0.1f)), "0.1");
-    EXPECT_EQ(number_text(static_cast<double>(100.1f)), "100.1");
-    EXPECT_EQ(number_text(0.1), "0.1");
-    EXPECT_EQ(number_text(-0.0), "0");
+// A 64-bit real is written as itself, even where a 32-bit real happens to hold it exactly; only a
+// 32-bit real that an earlier version stored widened is written as the 32-bit real was typed.
+TEST(number_text_of_double, is_the_value_itself_or_a_widened_32_bit_real_as_written) {
+    const std::pair<double, const char*> cases[] = {
+        {static_cast<double>(0.1f), "0.1"},
+        {static_cast<double>(100.1f), "100.1"},
+        {static_cast<double>(123456.79f), "123456.79"},
+        {0.1, "0.1"},
+        {-0.0, "0"},
+        {1500000.25, "1500000.25"},
+        {-1500000.25, "-1500000.25"},
+        {3000000.75, "3000000.75"},
+        {1234567936.0, "1234567936"},
+        {9999999999999.99, "9999999999999.99"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(number_text(value), text) << text;
+    }
 }
 
 TEST(read_number, reads_a_number_and_anything_else_as_zero) {

@@ -3,6 +3,8 @@
 #include "batch_fixture.h"
 #include "book/entry_window.h"
 #include "core/ledger_grid.h"
+#include "core/ledger_view.h"
+#include "support/amount_magnitudes.h"
 #include "support/date_picking.h"
 
 #include <QDateEdit>
@@ -110,6 +112,29 @@ INSTANTIATE_TEST_SUITE_P(
                          type(&batch_window::组合框_收入科目1, "工")}),
                   {"x P王五"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The income as the ledger grid shows it, typed into the find, finds its row.
+class batch_find_by_amount : public batch_fixture,
+                             public ::testing::WithParamInterface<amount_magnitude> {};
+
+TEST_P(batch_find_by_amount, the_income_on_screen_finds_its_row) {
+    const amount_magnitude& c = GetParam();
+    ASSERT_TRUE(program.execute(
+        QStringLiteral("insert into [收支表] ([日期],[消费方式],[收入],[支出],[结余],[说明],"
+                       "[操作员]) values ('2026-01-05','现金消费',?,?,?,'big','ann')"),
+        {c.stored, real64{0}, c.stored}));
+    refresh_ledger(program.ctx());
+    const QString shown = program.ctx().grid->cell_text(1, 4);
+    EXPECT_EQ(shown, c.shown);
+    batch_window* window = open_find_mode(QStringLiteral("批量删除"));
+    ASSERT_NE(window, nullptr);
+    type_text(window->编辑框_收入1, shown);
+    click(window->按钮_查找);
+    EXPECT_THAT(item_texts(*window->选择列表框1), ElementsAre("big"));
+}
+
+INSTANTIATE_TEST_SUITE_P(magnitudes, batch_find_by_amount, ::testing::ValuesIn(amount_magnitudes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Notes and categories that hold the characters a LIKE pattern gives a meaning: % (any text),
 // _ (any one character) and \ (the escape). A find for text that contains them finds only that

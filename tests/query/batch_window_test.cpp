@@ -222,16 +222,23 @@ TEST_P(batch_add_refusals, write_nothing) {
     EXPECT_THAT(rows(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    checks_in_order, batch_add_refusals,
-    ::testing::Values(
-        add_refusal_case{"no_names_before_the_income", {}, "", "没有输入信息，不用添加！"},
-        add_refusal_case{"empty_income", {"N1"}, "", "请输入有效的收入傎"},
-        add_refusal_case{"zero_income", {"N1"}, "0.00", "请输入有效的收入傎"},
-        add_refusal_case{"negative_income", {"N1"}, "-5", "请输入有效的收入傎"},
-        // A sign typed on the way to a number and left there.
-        add_refusal_case{"an_income_that_is_a_sign_only", {"N1"}, "-", "请输入有效的收入傎"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(checks_in_order, batch_add_refusals,
+                         ::testing::Values(
+                             add_refusal_case{
+                                 "no_names_before_the_income", {}, "", "没有输入信息，不用添加！"},
+                             add_refusal_case{"empty_income", {"N1"}, "", "请输入有效的收入傎"},
+                             add_refusal_case{"zero_income", {"N1"}, "0.00", "请输入有效的收入傎"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The income box takes no sign, as its save takes none: a typed sign never reaches the box.
+TEST_F(batch_add, the_income_box_takes_no_sign) {
+    run([](batch_window& window) {
+        for (const char* typed : {"-5", "+5", "5-"}) {
+            retype(window.编辑框_收入, QString::fromUtf8(typed));
+            EXPECT_EQ(window.编辑框_收入->text(), "5") << typed;
+        }
+    });
+}
 
 // The income as a screen reader sets it, past the box's validator: read on 添加 to the cent, or
 // refused with nothing written.
@@ -280,6 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                       add_amount_case{"a_thousands_separator", "1,000", nullptr},
                       add_amount_case{"blanks", " 5", nullptr},
                       add_amount_case{"minus_zero", "-0", nullptr},
+                      add_amount_case{"a_minus_sign", "-5", nullptr},
+                      add_amount_case{"a_sign_only", "-", nullptr},
+                      add_amount_case{"a_plus_sign", "+5", nullptr},
                       add_amount_case{"beyond_the_range", "10000000000000", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
