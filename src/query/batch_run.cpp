@@ -11,7 +11,6 @@
 #include "core/ledger_view.h"
 #include "core/refusal.h"
 #include "core/spaces.h"
-#include "platform/number_text.h"
 #include "query/name_list_box.h"
 
 #include <QComboBox>

@@ -729,6 +729,16 @@ def add_user(session, main, user, password):
     return accounts
 
 
+def log_in_as_new_user(session, user, password):
+    """The administrator adds the account and closes 用户设置, then the account logs in; returns
+    its main window."""
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    accounts = add_user(session, main, user, password)
+    session.click(session.find("push button", "返回", within=accounts))
+    session.wait_gone(accounts, "the user accounts window")
+    return log_in_again(session, main, user, password)
+
+
 def amount(text):
     """A number as a grid shows it ("974.5", "974.50"), for comparing amounts."""
     return round(float(text), 2) if text.strip() else None
@@ -1103,11 +1113,7 @@ def amounts_set_through_the_bridge_are_refused(session):
     them past the boxes' validators, are read on save: an expense of 0.004 with no cash and a
     batch income of 1e39 are refused, and nothing reaches the book."""
     user, password = "周明", "abc123"
-    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
-    accounts = add_user(session, main, user, password)
-    session.click(session.find("push button", "返回", within=accounts))
-    session.wait_gone(accounts, "the user accounts window")
-    main = log_in_again(session, main, user, password)
+    main = log_in_as_new_user(session, user, password)
     ledger = session.find("table", "收支明细", within=main)
     totals = session.find("table", "合计", within=main)
 
@@ -1149,11 +1155,7 @@ def a_large_income_keeps_its_fen_on_screen_and_through_an_unchanged_modify(sessi
     """An income of 1500000.25 shows as 1500000.25 in the ledger, the totals row and the income
     box of 修改帐目; saved as loaded it is unchanged, and stays 1500000.25."""
     user, password = "吴大海", "abc123"
-    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
-    accounts = add_user(session, main, user, password)
-    session.click(session.find("push button", "返回", within=accounts))
-    session.wait_gone(accounts, "the user accounts window")
-    main = log_in_again(session, main, user, password)
+    main = log_in_as_new_user(session, user, password)
     ledger = session.find("table", "收支明细", within=main)
     totals = session.find("table", "合计", within=main)
     toolbar = session.find("tool bar", "工具条", within=main)
@@ -1291,11 +1293,7 @@ def a_printed_book_shows_every_amount_whole(session):
     dialog at the main window's size, on A5 landscape chosen under the printer's properties, read
     back whole: both amounts, both balances and the totals row's income and balance."""
     user, password = "王芳", "abc123"
-    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
-    accounts = add_user(session, main, user, password)
-    session.click(session.find("push button", "返回", within=accounts))
-    session.wait_gone(accounts, "the user accounts window")
-    main = log_in_again(session, main, user, password)
+    main = log_in_as_new_user(session, user, password)
     toolbar = session.find("tool bar", "工具条", within=main)
     for income, note in (("1234567.89", "工资"), ("2345678.92", "奖金")):
         session.click(session.find("push button", "添加帐目", within=toolbar))
