@@ -62,16 +62,23 @@ QStringList left_for(test_program& program, const QString& user) {
     return counts;
 }
 
+// ann and bob with filled books (the administrator keeps none), the one given logged in, and the
+// clear-data window opened from its menu item; null when it did not open.
+clear_data_window* open_clear_data(test_program& program, table_mode mode,
+                                   const QString& user = ann) {
+    set_table_mode(program, mode);
+    start_with_users(program, {ann, bob}, user);
+    if (user != admin) {
+        fill_books(program);
+    }
+    program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
+    return program.window().findChild<clear_data_window*>();
+}
+
 class clear_data : public ::testing::Test {
 protected:
     void start(table_mode mode, const QString& user = ann) {
-        set_table_mode(program, mode);
-        start_with_users(program, {ann, bob}, user);
-        if (user != admin) {
-            fill_books(program);
-        }
-        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
-        window = program.window().findChild<clear_data_window*>();
+        window = open_clear_data(program, mode, user);
         ASSERT_NE(window, nullptr);
     }
     void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
@@ -88,11 +95,7 @@ TEST_F(clear_data, all_six_tables_in_either_mode_clear_the_operators_share) {
     for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
         SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
         test_program program;
-        set_table_mode(program, mode);
-        start_with_users(program, {ann, bob}, ann);
-        fill_books(program);
-        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
-        QPointer window = program.window().findChild<clear_data_window*>();
+        QPointer window = open_clear_data(program, mode);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(nameless_controls(*window).isEmpty())
             << nameless_controls(*window).join(", ").toStdString();
@@ -168,11 +171,7 @@ TEST_F(clear_data, a_new_login_amid_the_question_cancels_it_and_closes_the_windo
     for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
         SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
         test_program program;
-        set_table_mode(program, mode);
-        start_with_users(program, {ann, bob}, ann);
-        fill_books(program);
-        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
-        QPointer window = program.window().findChild<clear_data_window*>();
+        QPointer window = open_clear_data(program, mode);
         ASSERT_NE(window, nullptr);
         const QStringList ann_before = left_for(program, ann);
         const QStringList bob_before = left_for(program, bob);
@@ -214,10 +213,7 @@ TEST_F(clear_data, boxes_changed_during_the_question_change_nothing) {
     for (const tick_case& c : cases) {
         SCOPED_TRACE(c.name);
         test_program program;
-        start_with_users(program, {ann, bob}, ann);
-        fill_books(program);
-        program.window().findChild<QAction*>(QStringLiteral("初始化数据"))->trigger();
-        QPointer window = program.window().findChild<clear_data_window*>();
+        QPointer window = open_clear_data(program, table_mode::shared);
         ASSERT_NE(window, nullptr);
         if (c.all_at_the_press) {
             QTest::mouseClick(window->透明标签_点我全选, Qt::LeftButton);
