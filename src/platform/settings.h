@@ -21,10 +21,12 @@ struct settings {
     QString default_admin_password = default_password;
     table_mode mode = table_mode::shared;
     // The message with which the start refuses a file that cannot be taken as it stands (one that
-    // cannot be read, a value that is no text, a mode that names neither mode, an administrator
-    // password that the login window cannot take); empty when the file can be used. Read as the
-    // defaults instead, such a file would show every book to every account, or lock the
-    // administrator out of a user table seeded with a password nobody can type.
+    // cannot be read, one in neither UTF-8 nor UTF-16, a value that the INI rules would cut or
+    // change, a key written twice with different values, a value that is no text, a mode that
+    // names neither mode, an administrator password that the login window cannot take); empty
+    // when the file can be used. Read as the defaults instead, such a file would show every book
+    // to every account, or lock the administrator out of a user table seeded with a password
+    // nobody can type.
     QString refusal;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,11 +27,12 @@ TEST(settings, a_run_folder_without_the_file_gives_the_defaults) {
 
 struct ini_case {
     const char* name;
-    const char* ini;
+    QByteArray ini;
     QString database_password;
     QString default_admin_password;
     table_mode mode;
-    // The message with which the start refuses the file; empty when it is taken.
+    // The message with which the start refuses the file, "{path}" standing for the file's path;
+    // empty when it is taken.
     QString refusal = {};
 };
 
@@ -51,11 +53,90 @@ TEST_P(settings_file, gives_each_key_it_holds_and_the_default_for_the_rest) {
     EXPECT_EQ(loaded.database_password, GetParam().database_password);
     EXPECT_EQ(loaded.default_admin_password, GetParam().default_admin_password);
     EXPECT_EQ(loaded.mode, GetParam().mode);
-    EXPECT_EQ(loaded.refusal, GetParam().refusal);
+    EXPECT_EQ(loaded.refusal,
+              QString(GetParam().refusal)
+                  .replace(QStringLiteral("{path}"), settings_file_path(folder.path())));
+}
+
+// Where the file is taken, it is read as Qt's settings read it: the INI rules that the file is
+// written by are Qt's, with only the doubtful cases refused.
+TEST_P(settings_file, when_taken_is_read_as_qt_settings_read_it) {
+    if (!GetParam().refusal.isEmpty() || GetParam().ini.contains('\0')) {
+        GTEST_SKIP() << "refused, or a file that Qt's settings do not read";
+    }
+    QTemporaryDir folder;
+    {
+        QFile file(settings_file_path(folder.path()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().ini);
+    }
+    const QSettings read_by_qt(settings_file_path(folder.path()), QSettings::IniFormat);
+    const auto value = [&](const QString& key, const QString& fallback) {
+        for (const QString& written : read_by_qt.allKeys()) {
+            const QString text = read_by_qt.value(written).toString();
+            if (written.compare(key, Qt::CaseInsensitive) == 0 && !text.isEmpty()) {
+                return text;
+            }
+        }
+        return fallback;
+    };
+    EXPECT_EQ(value(QStringLiteral("database/password"), default_password),
+              GetParam().database_password);
+    EXPECT_EQ(value(QStringLiteral("login/default_admin_password"), default_password),
+              GetParam().default_admin_password);
+    EXPECT_EQ(value(QStringLiteral("tables/mode"), QStringLiteral("shared"))
+                      .trimmed()
+                      .compare(QStringLiteral("per-user"), Qt::CaseInsensitive) == 0,
+              GetParam().mode == table_mode::per_user);
 }
 
 const QString mode_refused =
     QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值无效，只能是 shared 或 per-user。");
+
+// The text in UTF-16 of either byte order, with its byte-order mark or without it.
+enum class byte_order { little, big };
+
+QByteArray utf16(const QString& text, byte_order order, bool with_mark) {
+    QByteArray bytes;
+    for (const QChar c : (with_mark ? QStringLiteral("\uFEFF") : QString()) + text) {
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        bytes.append(order == byte_order::little ? low : high);
+        bytes.append(order == byte_order::little ? high : low);
+    }
+    return bytes;
+}
+
+// "管理员" as a Chinese Windows editor saves it by default (GBK).
+const QByteArray gbk_admin = QByteArray("\xB9\xDC\xC0\xED\xD4\xB1");
+
+QString in_the_file(const char* key) {
+    return QStringLiteral("设置文件 Fenvara.ini 中 ") + QString::fromUtf8(key);
+}
+
+QString not_utf8(const char* key) {
+    return in_the_file(key) +
+           QStringLiteral(" 的值不是 UTF-8 文本，无法读取；请把文件存为 UTF-8 编码。");
+}
+
+QString changed(const char* key) {
+    return in_the_file(key) +
+           QStringLiteral(" 的值会被读成别的样子：含有 , ; \\ 或 \" 的值要整个写在双引号里，"
+                          "引号里的 \\ 写成 \\\\，\" 写成 \\\"。");
+}
+
+QString conflicting(const char* key) {
+    return in_the_file(key) + QStringLiteral(" 写了多次且值各不相同，只能保留一个。");
+}
+
+QString unreadable_line(int line) {
+    return QStringLiteral("设置文件“{path}”第 ") + QString::number(line) +
+           QStringLiteral(" 行无法读取：每行只能是空行、以 ; 开头的注释、[节名] 或 键名=值，"
+                          "名字里不能有 % \\ / ;，节名里也不能有 [ ]。");
+}
+
+const QString no_text_file = QStringLiteral(
+    "设置文件“{path}”不是 UTF-8 或 UTF-16 文本，无法读取；请把文件存为 UTF-8 编码。");
 
 QString not_a_text(const char* key) {
     return QStringLiteral("设置文件 Fenvara.ini 中 ") + QString::fromUtf8(key) +
@@ -101,8 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Values that Qt reads as other than a text.
         ini_case{"an_invalid_mode", "[tables]\nmode=@Invalid()\n", default_password,
                  default_password, table_mode::shared, mode_refused},
+        // Qt would read this quoted value as a variant of its own; its escapes refuse it first.
         ini_case{"a_variant_mode", "[tables]\nmode=\"@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x1)\"\n",
-                 default_password, default_password, table_mode::shared, mode_refused},
+                 default_password, default_password, table_mode::shared, changed("[tables] mode")},
+        // Qt would read "per-user" for it.
+        ini_case{"a_string_mode", "[tables]\nmode=@String(per-user)\n", default_password,
+                 default_password, table_mode::shared, mode_refused},
+        // Qt would drop one of the two.
+        ini_case{"a_password_with_two_at_signs", "[database]\npassword=@@abc\n", default_password,
+                 default_password, table_mode::shared, not_a_text("[database] password")},
         ini_case{"a_byte_array_password", "[database]\npassword=@ByteArray(abc)\n",
                  default_password, default_password, table_mode::shared,
                  not_a_text("[database] password")},
@@ -138,7 +226,116 @@ INSTANTIATE_TEST_SUITE_P(
                  default_password, default_password, table_mode::shared},
         // In the INI dialect a value holding , ; \ or " is written in quotes.
         ini_case{"quoted_password", "[database]\npassword=\"a,b;c\\\\d\"\n", "a,b;c\\d",
-                 default_password, table_mode::shared}),
+                 default_password, table_mode::shared},
+        ini_case{"quoted_escapes", "[database]\npassword=\"a\\\\b\\\"c\"\n", "a\\b\"c",
+                 default_password, table_mode::shared},
+        ini_case{"a_quoted_semicolon", "[database]\npassword=\"ab;cd\"\n", "ab;cd",
+                 default_password, table_mode::shared},
+        // Values that Qt would cut or change as written.
+        ini_case{"an_unquoted_semicolon", "[database]\npassword=ab;cd\n", default_password,
+                 default_password, table_mode::shared, changed("[database] password")},
+        ini_case{"a_comment_after_the_mode", "[tables]\nmode=per-user ; own tables\n",
+                 default_password, default_password, table_mode::shared, changed("[tables] mode")},
+        ini_case{"a_backslash_outside_quotes", "[database]\npassword=ab\\cd\n", default_password,
+                 default_password, table_mode::shared, changed("[database] password")},
+        // Qt would go on with the next line as part of the value.
+        ini_case{"a_backslash_at_the_end_of_the_line",
+                 "[database]\npassword=ab\\\n[tables]\nmode=per-user\n", default_password,
+                 default_password, table_mode::shared, changed("[database] password")},
+        ini_case{"an_unclosed_quote", "[database]\npassword=\"ab\nmode=per-user\n",
+                 default_password, default_password, table_mode::shared,
+                 changed("[database] password")},
+        ini_case{"quotes_inside_a_value", "[database]\npassword=ab\"cd\"\n", default_password,
+                 default_password, table_mode::shared, changed("[database] password")},
+        ini_case{"two_quoted_parts", "[database]\npassword=\"ab\" \"cd\"\n", default_password,
+                 default_password, table_mode::shared, changed("[database] password")},
+        ini_case{"another_escape_in_quotes", "[database]\npassword=\"a\\tb\"\n", default_password,
+                 default_password, table_mode::shared, changed("[database] password")},
+        ini_case{"a_nul_in_a_value", QByteArray("[database]\npassword=ab") + '\0' + "cd\n",
+                 default_password, default_password, table_mode::shared, no_text_file},
+        // Keys written twice.
+        ini_case{"two_values_in_one_spelling", "[tables]\nmode=per-user\nmode=shared\n",
+                 default_password, default_password, table_mode::shared,
+                 conflicting("[tables] mode")},
+        ini_case{"one_value_twice_in_one_spelling",
+                 "[tables]\nmode=per-user\n[database]\npassword=x\n[tables]\nmode=per-user\n", "x",
+                 default_password, table_mode::per_user},
+        ini_case{"one_value_quoted_and_not", "[tables]\nmode=per-user\nmode=\"per-user\"\n",
+                 default_password, default_password, table_mode::per_user},
+        ini_case{"an_unknown_key_twice", "[misc]\nnote=a\nNOTE=b\n", default_password,
+                 default_password, table_mode::shared, conflicting("[misc] note")},
+        // Lines that Qt would pass over or read as another key.
+        ini_case{"a_line_without_equals", "[tables]\nmode per-user\n", default_password,
+                 default_password, table_mode::shared, unreadable_line(2)},
+        ini_case{"a_hash_line", "# my settings\n[tables]\nmode=per-user\n", default_password,
+                 default_password, table_mode::shared, unreadable_line(1)},
+        ini_case{"an_unclosed_section", "[tables\nmode=per-user\n", default_password,
+                 default_password, table_mode::shared, unreadable_line(1)},
+        ini_case{"text_after_a_section", "[tables]x\nmode=per-user\n", default_password,
+                 default_password, table_mode::shared, unreadable_line(1)},
+        ini_case{"a_section_path_in_the_key", "tables/mode=per-user\n", default_password,
+                 default_password, table_mode::shared, unreadable_line(1)},
+        ini_case{"a_section_below_a_section", "[tables/mode]\nx=1\n", default_password,
+                 default_password, table_mode::shared, unreadable_line(1)},
+        ini_case{"a_percent_escape_in_a_key", "[tables]\nmo%64e=per-user\n", default_password,
+                 default_password, table_mode::shared, unreadable_line(2)},
+        ini_case{"a_semicolon_in_a_key", "[tables]\nmo;de=per-user\n", default_password,
+                 default_password, table_mode::shared, unreadable_line(2)},
+        ini_case{"an_empty_key", "[tables]\n=per-user\n", default_password, default_password,
+                 table_mode::shared, unreadable_line(2)},
+        ini_case{"comments_blank_lines_and_windows_line_ends",
+                 "; Fenvara\r\n\r\n  ; mode\r\n[tables]\r\nmode=per-user\r\n", default_password,
+                 default_password, table_mode::per_user},
+        ini_case{"old_mac_line_ends", "[tables]\rmode=per-user\r[database]\rpassword=x\r", "x",
+                 default_password, table_mode::per_user},
+        ini_case{"a_key_before_any_section", "note=x\n[tables]\nmode=per-user\n", default_password,
+                 default_password, table_mode::per_user},
+        // Encodings: UTF-8 with its mark, UTF-16 of either order with and without it.
+        ini_case{"utf8_with_its_mark", "\xEF\xBB\xBF[tables]\nmode=per-user\n", default_password,
+                 default_password, table_mode::per_user},
+        ini_case{"utf16_le_with_its_mark",
+                 utf16(QStringLiteral("[tables]\r\nmode=per-user\r\n[login]\r\n"
+                                      "default_admin_password=管理员密码\r\n"),
+                       byte_order::little, true),
+                 default_password, QStringLiteral("管理员密码"), table_mode::per_user},
+        ini_case{"utf16_le_without_its_mark",
+                 utf16(QStringLiteral("[tables]\nmode=per-user\n"), byte_order::little, false),
+                 default_password, default_password, table_mode::per_user},
+        ini_case{"utf16_be_with_its_mark",
+                 utf16(QStringLiteral("[tables]\nmode=per-user\n"), byte_order::big, true),
+                 default_password, default_password, table_mode::per_user},
+        ini_case{"utf16_be_without_its_mark",
+                 utf16(QStringLiteral("[tables]\nmode=per-user\n"), byte_order::big, false),
+                 default_password, default_password, table_mode::per_user},
+        ini_case{"utf16_rules_as_utf8",
+                 utf16(QStringLiteral("[database]\npassword=ab;cd\n"), byte_order::little, true),
+                 default_password, default_password, table_mode::shared,
+                 changed("[database] password")},
+        ini_case{
+            "utf16_cut_in_half_a_character",
+            utf16(QStringLiteral("[tables]\nmode=per-user\n"), byte_order::little, true).chopped(1),
+            default_password, default_password, table_mode::shared, no_text_file},
+        ini_case{"utf16_with_half_a_surrogate_pair",
+                 utf16(QStringLiteral("[tables]\nmode=per-user\n") + QChar(0xD800),
+                       byte_order::little, false),
+                 default_password, default_password, table_mode::shared, no_text_file},
+        // Bytes that are no UTF-8: the key is named where it can be.
+        ini_case{"a_gbk_admin_password", "[login]\ndefault_admin_password=" + gbk_admin + "\n",
+                 default_password, default_password, table_mode::shared,
+                 not_utf8("[login] default_admin_password")},
+        ini_case{"a_gbk_value_of_another_key", "[misc]\nnote=" + gbk_admin + "\n", default_password,
+                 default_password, table_mode::shared, not_utf8("[misc] note")},
+        ini_case{"a_gbk_key", "[misc]\n" + gbk_admin + "=x\n", default_password, default_password,
+                 table_mode::shared,
+                 QStringLiteral("设置文件“{path}”第 2 行不是 UTF-8 文本，无法读取；请把文件存为 "
+                                "UTF-8 编码。")},
+        ini_case{"a_gbk_section", "[" + gbk_admin + "]\nx=1\n", default_password, default_password,
+                 table_mode::shared,
+                 QStringLiteral("设置文件“{path}”第 1 行不是 UTF-8 文本，无法读取；请把文件存为 "
+                                "UTF-8 编码。")},
+        // Qt reads past a comment, whatever its bytes.
+        ini_case{"a_gbk_comment", "; " + gbk_admin + "\n[tables]\nmode=per-user\n",
+                 default_password, default_password, table_mode::per_user}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While it lives, this thread opens files as the account nobody: root reads a file without read
