@@ -192,18 +192,26 @@ INSTANTIATE_TEST_SUITE_P(
 // or seeded: read as the defaults, it would put every book in the shared tables or seed an
 // administrator whom the login window cannot take.
 TEST(start_up, a_settings_file_it_cannot_take_is_refused_before_anything_is_unpacked) {
-    const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("[Tables]\nMode=perUser\n"),
+    const std::pair<QByteArray, QString> cases[] = {
+        {"[Tables]\nMode=perUser\n",
          QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“perUser”无效，只能是 shared 或 "
                         "per-user。")},
-        {QStringLiteral("[tables]\nmode=@Invalid()\n"),
+        {"[tables]\nmode=@Invalid()\n",
          QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值无效，只能是 shared 或 "
                         "per-user。")},
-        {QStringLiteral("[login]\ndefault_admin_password=12345678901\n"),
+        {"[login]\ndefault_admin_password=12345678901\n",
          QStringLiteral("设置文件 Fenvara.ini 中 [login] default_admin_password "
                         "的值无效，最多只能有 10 个字符。")},
+        // "管理员" saved in GBK: seeded as it would be read, the administrator could never log in.
+        {"[login]\ndefault_admin_password=\xB9\xDC\xC0\xED\xD4\xB1\n",
+         QStringLiteral("设置文件 Fenvara.ini 中 [login] default_admin_password 的值不是 UTF-8 "
+                        "文本，无法读取；请把文件存为 UTF-8 编码。")},
+        {"[database]\npassword=ab;cd\n",
+         QStringLiteral("设置文件 Fenvara.ini 中 [database] password 的值会被读成别的样子：含有 "
+                        ", ; \\ 或 \" 的值要整个写在双引号里，引号里的 \\ 写成 \\\\，\" 写成 "
+                        "\\\"。")},
         // A folder of that name.
-        {QString(), QString()},
+        {QByteArray(), QString()},
     };
     for (const auto& [ini, message] : cases) {
         test_program program;
@@ -212,7 +220,9 @@ TEST(start_up, a_settings_file_it_cannot_take_is_refused_before_anything_is_unpa
         if (ini.isEmpty()) {
             ASSERT_TRUE(QDir().mkdir(program.path(QStringLiteral("Fenvara.ini"))));
         } else {
-            program.write_settings(ini);
+            QFile file(program.path(QStringLiteral("Fenvara.ini")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(ini);
         }
         program.ui.expect_message(
             message.isEmpty()
@@ -345,6 +355,19 @@ TEST(start_up, an_existing_user_table_is_left_as_it_is_even_without_an_administr
 TEST(start_up, the_table_mode_comes_from_the_settings) {
     test_program program;
     program.write_settings(QStringLiteral("[tables]\nmode=per-user\n"));
+    program.start_logged_in(admin, admin_password);
+    EXPECT_EQ(program.login().tables_mode, table_mode::per_user);
+}
+
+// As a Windows editor saves "Unicode": UTF-16, little-endian, with its byte-order mark.
+TEST(start_up, a_settings_file_in_utf16_is_read_as_written) {
+    test_program program;
+    {
+        const QString text = QStringLiteral("\uFEFF[tables]\r\nmode=per-user\r\n");
+        QFile file(program.path(QStringLiteral("Fenvara.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    }
     program.start_logged_in(admin, admin_password);
     EXPECT_EQ(program.login().tables_mode, table_mode::per_user);
 }
