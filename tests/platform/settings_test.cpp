@@ -16,6 +16,12 @@ namespace {
 
 const QString default_password = QStringLiteral("12345678");
 
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 TEST(settings, a_run_folder_without_the_file_gives_the_defaults) {
     QTemporaryDir folder;
     const settings loaded = load_settings(folder.path());
@@ -36,6 +42,16 @@ struct ini_case {
     QString refusal = {};
 };
 
+// A file that the start refuses, all settings left at their defaults.
+ini_case refused(const char* name, QByteArray ini, QString refusal) {
+    return {name,
+            std::move(ini),
+            default_password,
+            default_password,
+            table_mode::shared,
+            std::move(refusal)};
+}
+
 void PrintTo(const ini_case& c, std::ostream* os) {
     *os << c.name;
 }
@@ -44,11 +60,7 @@ class settings_file : public ::testing::TestWithParam<ini_case> {};
 
 TEST_P(settings_file, gives_each_key_it_holds_and_the_default_for_the_rest) {
     QTemporaryDir folder;
-    {
-        QFile file(settings_file_path(folder.path()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(GetParam().ini);
-    }
+    write_file(settings_file_path(folder.path()), GetParam().ini);
     const settings loaded = load_settings(folder.path());
     EXPECT_EQ(loaded.database_password, GetParam().database_password);
     EXPECT_EQ(loaded.default_admin_password, GetParam().default_admin_password);
@@ -65,11 +77,7 @@ TEST_P(settings_file, when_taken_is_read_as_qt_settings_read_it) {
         GTEST_SKIP() << "refused, or a file that Qt's settings do not read";
     }
     QTemporaryDir folder;
-    {
-        QFile file(settings_file_path(folder.path()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(GetParam().ini);
-    }
+    write_file(settings_file_path(folder.path()), GetParam().ini);
     const QSettings read_by_qt(settings_file_path(folder.path()), QSettings::IniFormat);
     const auto value = [&](const QString& key, const QString& fallback) {
         for (const QString& written : read_by_qt.allKeys()) {
@@ -166,40 +174,32 @@ INSTANTIATE_TEST_SUITE_P(
                  table_mode::shared},
         ini_case{"one_value_in_two_spellings", "[tables]\nmode=per-user\n[TABLES]\nmode=per-user\n",
                  default_password, default_password, table_mode::per_user},
-        ini_case{"two_values_in_two_spellings", "[tables]\nmode=shared\nMode=per-user\n",
-                 default_password, default_password, table_mode::shared,
-                 QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode "
-                                "写了多次且值各不相同，只能保留一个。")},
+        refused("two_values_in_two_spellings", "[tables]\nmode=shared\nMode=per-user\n",
+                QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode "
+                               "写了多次且值各不相同，只能保留一个。")),
         // A slip of the value is no mode: the start refuses it.
-        ini_case{"unknown_mode", "[tables]\nmode=per_user\n", default_password, default_password,
-                 table_mode::shared,
-                 QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“per_user”无效，只能是 "
-                                "shared 或 per-user。")},
-        ini_case{"a_mode_with_a_comma", "[tables]\nmode=per-user,shared\n", default_password,
-                 default_password, table_mode::shared,
-                 QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“per-user,shared”无效，"
-                                "只能是 shared 或 per-user。")},
+        refused("unknown_mode", "[tables]\nmode=per_user\n",
+                QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“per_user”无效，只能是 "
+                               "shared 或 per-user。")),
+        refused("a_mode_with_a_comma", "[tables]\nmode=per-user,shared\n",
+                QStringLiteral("设置文件 Fenvara.ini 中 [tables] mode 的值“per-user,shared”无效，"
+                               "只能是 shared 或 per-user。")),
         // Values that Qt reads as other than a text.
-        ini_case{"an_invalid_mode", "[tables]\nmode=@Invalid()\n", default_password,
-                 default_password, table_mode::shared, mode_refused},
+        refused("an_invalid_mode", "[tables]\nmode=@Invalid()\n", mode_refused),
         // Qt would read this quoted value as a variant of its own; its escapes refuse it first.
-        ini_case{"a_variant_mode", "[tables]\nmode=\"@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x1)\"\n",
-                 default_password, default_password, table_mode::shared, changed("[tables] mode")},
+        refused("a_variant_mode", "[tables]\nmode=\"@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x1)\"\n",
+                changed("[tables] mode")),
         // Qt would read "per-user" for it.
-        ini_case{"a_string_mode", "[tables]\nmode=@String(per-user)\n", default_password,
-                 default_password, table_mode::shared, mode_refused},
+        refused("a_string_mode", "[tables]\nmode=@String(per-user)\n", mode_refused),
         // Qt would drop one of the two.
-        ini_case{"a_password_with_two_at_signs", "[database]\npassword=@@abc\n", default_password,
-                 default_password, table_mode::shared, not_a_text("[database] password")},
-        ini_case{"a_byte_array_password", "[database]\npassword=@ByteArray(abc)\n",
-                 default_password, default_password, table_mode::shared,
-                 not_a_text("[database] password")},
-        ini_case{"a_rectangle_as_admin_password",
-                 "[login]\ndefault_admin_password=@Rect(1 2 3 4)\n", default_password,
-                 default_password, table_mode::shared,
-                 not_a_text("[login] default_admin_password")},
-        ini_case{"an_unquoted_comma_in_a_password", "[database]\npassword=a,b\n", default_password,
-                 default_password, table_mode::shared, not_a_text("[database] password")},
+        refused("a_password_with_two_at_signs", "[database]\npassword=@@abc\n",
+                not_a_text("[database] password")),
+        refused("a_byte_array_password", "[database]\npassword=@ByteArray(abc)\n",
+                not_a_text("[database] password")),
+        refused("a_rectangle_as_admin_password", "[login]\ndefault_admin_password=@Rect(1 2 3 4)\n",
+                not_a_text("[login] default_admin_password")),
+        refused("an_unquoted_comma_in_a_password", "[database]\npassword=a,b\n",
+                not_a_text("[database] password")),
         // The login window's password box takes 10 characters.
         ini_case{"an_admin_password_of_ten_characters",
                  "[login]\ndefault_admin_password=1234567890\n", default_password,
@@ -232,57 +232,45 @@ INSTANTIATE_TEST_SUITE_P(
         ini_case{"a_quoted_semicolon", "[database]\npassword=\"ab;cd\"\n", "ab;cd",
                  default_password, table_mode::shared},
         // Values that Qt would cut or change as written.
-        ini_case{"an_unquoted_semicolon", "[database]\npassword=ab;cd\n", default_password,
-                 default_password, table_mode::shared, changed("[database] password")},
-        ini_case{"a_comment_after_the_mode", "[tables]\nmode=per-user ; own tables\n",
-                 default_password, default_password, table_mode::shared, changed("[tables] mode")},
-        ini_case{"a_backslash_outside_quotes", "[database]\npassword=ab\\cd\n", default_password,
-                 default_password, table_mode::shared, changed("[database] password")},
+        refused("an_unquoted_semicolon", "[database]\npassword=ab;cd\n",
+                changed("[database] password")),
+        refused("a_comment_after_the_mode", "[tables]\nmode=per-user ; own tables\n",
+                changed("[tables] mode")),
+        refused("a_backslash_outside_quotes", "[database]\npassword=ab\\cd\n",
+                changed("[database] password")),
         // Qt would go on with the next line as part of the value.
-        ini_case{"a_backslash_at_the_end_of_the_line",
-                 "[database]\npassword=ab\\\n[tables]\nmode=per-user\n", default_password,
-                 default_password, table_mode::shared, changed("[database] password")},
-        ini_case{"an_unclosed_quote", "[database]\npassword=\"ab\nmode=per-user\n",
-                 default_password, default_password, table_mode::shared,
-                 changed("[database] password")},
-        ini_case{"quotes_inside_a_value", "[database]\npassword=ab\"cd\"\n", default_password,
-                 default_password, table_mode::shared, changed("[database] password")},
-        ini_case{"two_quoted_parts", "[database]\npassword=\"ab\" \"cd\"\n", default_password,
-                 default_password, table_mode::shared, changed("[database] password")},
-        ini_case{"another_escape_in_quotes", "[database]\npassword=\"a\\tb\"\n", default_password,
-                 default_password, table_mode::shared, changed("[database] password")},
-        ini_case{"a_nul_in_a_value", QByteArray("[database]\npassword=ab") + '\0' + "cd\n",
-                 default_password, default_password, table_mode::shared, no_text_file},
+        refused("a_backslash_at_the_end_of_the_line",
+                "[database]\npassword=ab\\\n[tables]\nmode=per-user\n",
+                changed("[database] password")),
+        refused("an_unclosed_quote", "[database]\npassword=\"ab\nmode=per-user\n",
+                changed("[database] password")),
+        refused("quotes_inside_a_value", "[database]\npassword=ab\"cd\"\n",
+                changed("[database] password")),
+        refused("two_quoted_parts", "[database]\npassword=\"ab\" \"cd\"\n",
+                changed("[database] password")),
+        refused("another_escape_in_quotes", "[database]\npassword=\"a\\tb\"\n",
+                changed("[database] password")),
+        refused("a_nul_in_a_value", QByteArray("[database]\npassword=ab") + '\0' + "cd\n",
+                no_text_file),
         // Keys written twice.
-        ini_case{"two_values_in_one_spelling", "[tables]\nmode=per-user\nmode=shared\n",
-                 default_password, default_password, table_mode::shared,
-                 conflicting("[tables] mode")},
+        refused("two_values_in_one_spelling", "[tables]\nmode=per-user\nmode=shared\n",
+                conflicting("[tables] mode")),
         ini_case{"one_value_twice_in_one_spelling",
                  "[tables]\nmode=per-user\n[database]\npassword=x\n[tables]\nmode=per-user\n", "x",
                  default_password, table_mode::per_user},
         ini_case{"one_value_quoted_and_not", "[tables]\nmode=per-user\nmode=\"per-user\"\n",
                  default_password, default_password, table_mode::per_user},
-        ini_case{"an_unknown_key_twice", "[misc]\nnote=a\nNOTE=b\n", default_password,
-                 default_password, table_mode::shared, conflicting("[misc] note")},
+        refused("an_unknown_key_twice", "[misc]\nnote=a\nNOTE=b\n", conflicting("[misc] note")),
         // Lines that Qt would pass over or read as another key.
-        ini_case{"a_line_without_equals", "[tables]\nmode per-user\n", default_password,
-                 default_password, table_mode::shared, unreadable_line(2)},
-        ini_case{"a_hash_line", "# my settings\n[tables]\nmode=per-user\n", default_password,
-                 default_password, table_mode::shared, unreadable_line(1)},
-        ini_case{"an_unclosed_section", "[tables\nmode=per-user\n", default_password,
-                 default_password, table_mode::shared, unreadable_line(1)},
-        ini_case{"text_after_a_section", "[tables]x\nmode=per-user\n", default_password,
-                 default_password, table_mode::shared, unreadable_line(1)},
-        ini_case{"a_section_path_in_the_key", "tables/mode=per-user\n", default_password,
-                 default_password, table_mode::shared, unreadable_line(1)},
-        ini_case{"a_section_below_a_section", "[tables/mode]\nx=1\n", default_password,
-                 default_password, table_mode::shared, unreadable_line(1)},
-        ini_case{"a_percent_escape_in_a_key", "[tables]\nmo%64e=per-user\n", default_password,
-                 default_password, table_mode::shared, unreadable_line(2)},
-        ini_case{"a_semicolon_in_a_key", "[tables]\nmo;de=per-user\n", default_password,
-                 default_password, table_mode::shared, unreadable_line(2)},
-        ini_case{"an_empty_key", "[tables]\n=per-user\n", default_password, default_password,
-                 table_mode::shared, unreadable_line(2)},
+        refused("a_line_without_equals", "[tables]\nmode per-user\n", unreadable_line(2)),
+        refused("a_hash_line", "# my settings\n[tables]\nmode=per-user\n", unreadable_line(1)),
+        refused("an_unclosed_section", "[tables\nmode=per-user\n", unreadable_line(1)),
+        refused("text_after_a_section", "[tables]x\nmode=per-user\n", unreadable_line(1)),
+        refused("a_section_path_in_the_key", "tables/mode=per-user\n", unreadable_line(1)),
+        refused("a_section_below_a_section", "[tables/mode]\nx=1\n", unreadable_line(1)),
+        refused("a_percent_escape_in_a_key", "[tables]\nmo%64e=per-user\n", unreadable_line(2)),
+        refused("a_semicolon_in_a_key", "[tables]\nmo;de=per-user\n", unreadable_line(2)),
+        refused("an_empty_key", "[tables]\n=per-user\n", unreadable_line(2)),
         ini_case{"comments_blank_lines_and_windows_line_ends",
                  "; Fenvara\r\n\r\n  ; mode\r\n[tables]\r\nmode=per-user\r\n", default_password,
                  default_password, table_mode::per_user},
@@ -307,32 +295,28 @@ INSTANTIATE_TEST_SUITE_P(
         ini_case{"utf16_be_without_its_mark",
                  utf16(QStringLiteral("[tables]\nmode=per-user\n"), byte_order::big, false),
                  default_password, default_password, table_mode::per_user},
-        ini_case{"utf16_rules_as_utf8",
-                 utf16(QStringLiteral("[database]\npassword=ab;cd\n"), byte_order::little, true),
-                 default_password, default_password, table_mode::shared,
-                 changed("[database] password")},
+        refused("utf16_rules_as_utf8",
+                utf16(QStringLiteral("[database]\npassword=ab;cd\n"), byte_order::little, true),
+                changed("[database] password")),
         ini_case{
             "utf16_cut_in_half_a_character",
             utf16(QStringLiteral("[tables]\nmode=per-user\n"), byte_order::little, true).chopped(1),
             default_password, default_password, table_mode::shared, no_text_file},
-        ini_case{"utf16_with_half_a_surrogate_pair",
-                 utf16(QStringLiteral("[tables]\nmode=per-user\n") + QChar(0xD800),
-                       byte_order::little, false),
-                 default_password, default_password, table_mode::shared, no_text_file},
+        refused("utf16_with_half_a_surrogate_pair",
+                utf16(QStringLiteral("[tables]\nmode=per-user\n") + QChar(0xD800),
+                      byte_order::little, false),
+                no_text_file),
         // Bytes that are no UTF-8: the key is named where it can be.
-        ini_case{"a_gbk_admin_password", "[login]\ndefault_admin_password=" + gbk_admin + "\n",
-                 default_password, default_password, table_mode::shared,
-                 not_utf8("[login] default_admin_password")},
-        ini_case{"a_gbk_value_of_another_key", "[misc]\nnote=" + gbk_admin + "\n", default_password,
-                 default_password, table_mode::shared, not_utf8("[misc] note")},
-        ini_case{"a_gbk_key", "[misc]\n" + gbk_admin + "=x\n", default_password, default_password,
-                 table_mode::shared,
-                 QStringLiteral("设置文件“{path}”第 2 行不是 UTF-8 文本，无法读取；请把文件存为 "
-                                "UTF-8 编码。")},
-        ini_case{"a_gbk_section", "[" + gbk_admin + "]\nx=1\n", default_password, default_password,
-                 table_mode::shared,
-                 QStringLiteral("设置文件“{path}”第 1 行不是 UTF-8 文本，无法读取；请把文件存为 "
-                                "UTF-8 编码。")},
+        refused("a_gbk_admin_password", "[login]\ndefault_admin_password=" + gbk_admin + "\n",
+                not_utf8("[login] default_admin_password")),
+        refused("a_gbk_value_of_another_key", "[misc]\nnote=" + gbk_admin + "\n",
+                not_utf8("[misc] note")),
+        refused("a_gbk_key", "[misc]\n" + gbk_admin + "=x\n",
+                QStringLiteral("设置文件“{path}”第 2 行不是 UTF-8 文本，无法读取；请把文件存为 "
+                               "UTF-8 编码。")),
+        refused("a_gbk_section", "[" + gbk_admin + "]\nx=1\n",
+                QStringLiteral("设置文件“{path}”第 1 行不是 UTF-8 文本，无法读取；请把文件存为 "
+                               "UTF-8 编码。")),
         // Qt reads past a comment, whatever its bytes.
         ini_case{"a_gbk_comment", "; " + gbk_admin + "\n[tables]\nmode=per-user\n",
                  default_password, default_password, table_mode::per_user}),
@@ -397,9 +381,7 @@ TEST_P(unreadable_settings_file, is_refused_with_a_message_that_names_it) {
 }
 
 void write_per_user(const QString& file_path) {
-    QFile file(file_path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[tables]\nmode=per-user\n");
+    write_file(file_path, "[tables]\nmode=per-user\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
