@@ -32,7 +32,9 @@ std::optional<QByteArray> utf16_as_utf8(QByteArrayView bytes, bool little_endian
 
 // The file as UTF-8 bytes without a byte-order mark; nothing when it is no text of either kind.
 // UTF-8 holds a zero byte only for a NUL, which no line of text holds; UTF-16 has one in every
-// ASCII character, and the first line of an INI file begins with one.
+// ASCII character, and on which side of it the zero falls tells the byte order. Without a mark
+// the first character must tell it: INI lines begin with "[", ";" or an ASCII key, and a file
+// whose first character is none leaves the order a guess, so it is refused.
 std::optional<QByteArray> as_utf8(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         return bytes.sliced(3);
