@@ -24,8 +24,8 @@ void console_prompts::run_modal(QDialog&) {
     std::printf("[modal window skipped]\n");
 }
 
-QString bench_os_services::own_executable_path() const {
-    return QCoreApplication::applicationFilePath();
+running_process bench_os_services::own_process() const {
+    return {QCoreApplication::applicationFilePath(), 0};
 }
 
 std::unique_ptr<QApplication> start_application(int& argc, char* argv[]) {

@@ -46,8 +46,8 @@ public:
 
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     qint64 milliseconds() const override { return m_started.elapsed(); }
-    QStringList running_executables() const override { return {own_executable_path()}; }
-    QString own_executable_path() const override;
+    std::vector<running_process> running_processes() const override { return {own_process()}; }
+    running_process own_process() const override;
     // A benchmark starts no other program.
     QString find_program(const QString&) const override { return {}; }
     bool start_detached(const QString&, const QStringList&) override { return false; }

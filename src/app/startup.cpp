@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "core/app_context.h"
+#include "core/leftover_book.h"
 #include "core/main_frame.h"
 #include "core/program_files.h"
 #include "core/schema.h"
@@ -9,11 +10,11 @@
 #include "platform/part_files.h"
 #include "platform/paths.h"
 #include "platform/run_lock.h"
-#include "platform/zip_archive.h"
 #include "users/login_window.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace fenvara {
 
@@ -25,26 +26,56 @@ void end_with_message(app_context& ctx, const QString& text, box_style style = b
     ctx.ui.end_program(0);
 }
 
-// Unpacks the archive when the working database is missing; a working database left behind by an
-// earlier run wins over the archive. False when the program has ended.
+// Keeps every working database that an earlier run left behind (one for each spelling of its
+// name) as a backup file and says where; the archive is then unpacked in its place. False when the
+// program has ended: a book that cannot be kept stays as it is, and nothing goes on over it.
+bool keep_leftover_books(app_context& ctx) {
+    const QString archive = resolve_path(ctx.run_folder, program_files::database_archive);
+    while (const std::optional<QString> working =
+               find_file(ctx.run_folder, program_files::working_database)) {
+        const leftover_keeping keeping = keep_leftover_book(ctx, *working);
+        switch (keeping.outcome) {
+        case leftover_outcome::kept:
+            ctx.ui.message_box(
+                QStringLiteral("上次运行留下的数据没有存入数据库文件“") + file_behind(archive) +
+                QStringLiteral("”，而该文件此后可能已被更新。为免覆盖，上次运行的数据已另存为备份"
+                               "文件“") +
+                keeping.backup_file +
+                QStringLiteral("”，请通过【系统设置】→【恢复数据库】找回其中的数据！"));
+            break;
+        case leftover_outcome::not_opened:
+            end_with_message(ctx, QStringLiteral("连接数据库失败"));
+            return false;
+        case leftover_outcome::not_kept:
+            end_with_message(ctx, QStringLiteral("上次运行留下的数据库“") + *working +
+                                      QStringLiteral("”无法另存为备份文件，请检查后再运行！"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// A working database left behind by an earlier run (killed, or its pack failed) is taken again
+// while the archive is still the one it was unpacked from, and when the archive is gone, as it is
+// then the only copy of the book. Where another run has packed the archive since (two run folders
+// linked to one archive, a synced folder), the book is kept as a backup file instead, so that its
+// exit never packs it over what that run wrote; so it is where its origin is not known. Otherwise
+// the archive is unpacked. False when the program has ended.
 bool bring_working_database_into_place(app_context& ctx) {
     const bool archive = find_file(ctx.run_folder, program_files::database_archive).has_value();
     const bool working = find_file(ctx.run_folder, program_files::working_database).has_value();
-    if (working) {
+    if (working && (!archive || archive_is_origin_of_working_database(ctx))) {
         return true;
+    }
+    if (working && !keep_leftover_books(ctx)) {
+        return false;
     }
     if (!archive) {
         end_with_message(ctx, QStringLiteral("程序运行需要的数据库文件不存在，请检查后再运行！"),
                          box_style::ok_question);
         return false;
     }
-    // Only the database itself is unpacked, under the name the archive gives it; whatever else the
-    // archive holds stays in it.
-    const QString database_name = program_files::working_database.section(u'\\', -1);
-    if (unpack_working_database(resolve_path(ctx.run_folder, program_files::database_archive),
-                                resolve_path(ctx.run_folder, program_files::working_folder),
-                                database_name)
-            .isEmpty()) {
+    if (!unpack_working_database_from_archive(ctx)) {
         end_with_message(ctx, QStringLiteral("解压系统文件失败，请重新运行！"));
         return false;
     }
@@ -126,14 +157,14 @@ bool hold_archive_for_this_run(app_context& ctx) {
 } // namespace
 
 bool is_another_instance_running(const os_services& os) {
-    const QString own_name = QFileInfo(os.own_executable_path()).fileName();
-    int copies = 0;
-    for (const QString& executable : os.running_executables()) {
-        if (QFileInfo(executable).fileName() == own_name) {
-            ++copies;
-        }
-    }
-    return copies > 1;
+    const running_process own = os.own_process();
+    const QString own_name = QFileInfo(own.executable).fileName();
+    // Only a copy that started before this one counts: two copies started at one instant would
+    // each see the other and both give way. Of those, the archive's lock lets exactly one run.
+    return std::ranges::any_of(os.running_processes(), [&](const running_process& process) {
+        return process.started < own.started &&
+               QFileInfo(process.executable).fileName() == own_name;
+    });
 }
 
 void start_application(app_context& ctx) {

@@ -5,7 +5,8 @@ namespace fenvara {
 struct app_context;
 class os_services;
 
-// True when another copy of this program runs: a process whose executable has our file name.
+// True when another copy of this program runs that started before this one: a process whose
+// executable has our file name.
 bool is_another_instance_running(const os_services& os);
 
 // The fixed start: one copy of this name and one run per archive, the working database in place and

@@ -13,6 +13,14 @@ inline const QString working_folder = QStringLiteral("\\Data\\FV-tlk");
 // everything later uses that path, so two stored files that differ only in letter case never get
 // mixed up.
 inline const QString working_database = QStringLiteral("\\Data\\FV-tlk\\Tolvik.mdb");
+// Its own file name, the entry that the archive holds it under.
+inline QString working_database_name() {
+    return working_database.section(u'\\', -1);
+}
+// What the working database was unpacked from, written at the unpack beside it: a working database
+// left behind by a run that never packed it is taken again only while the archive is still that
+// one.
+inline const QString working_origin = QStringLiteral("\\Data\\FV-tlk\\.Tolvik.origin");
 inline const QString backup_folder = QStringLiteral("\\Beifei");
 // Where a restore unpacks the chosen backup.
 inline const QString restore_folder = QStringLiteral("\\Beifei\\fv-USE");

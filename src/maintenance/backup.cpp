@@ -1,11 +1,10 @@
 #include "backup.h"
 
 #include "core/app_context.h"
+#include "core/backup_folder.h"
 #include "core/date_text.h"
-#include "core/program_files.h"
 #include "platform/database_archive.h"
 #include "platform/database_files.h"
-#include "platform/paths.h"
 #include "platform/sql_identifier.h"
 
 #include <QDir>
@@ -48,15 +47,11 @@ void backup_database(app_context& ctx) {
     if (!may_pack_open_database(ctx.数据库连接1)) {
         return;
     }
-    QString folder;
-    if (const auto found = find_folder(ctx.run_folder, program_files::backup_folder)) {
-        folder = *found;
-    } else {
-        folder = resolve_path(ctx.run_folder, program_files::backup_folder);
-        if (!QDir().mkpath(folder)) {
-            return;
-        }
+    const std::optional<QString> made = backup_folder_made(ctx.run_folder);
+    if (!made) {
+        return;
     }
+    const QString& folder = *made;
     const QString stamp = backup_stamp(ctx.os.now());
     const QString archive = QDir(folder).filePath(stamp + QStringLiteral(".fv"));
     // The working file is encrypted with the database key already: packed as it lies, under the

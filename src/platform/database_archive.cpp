@@ -1,7 +1,6 @@
 #include "database_archive.h"
 
 #include "connection.h"
-#include "zip_archive.h"
 
 #include <QFile>
 
@@ -14,7 +13,8 @@ bool may_pack_open_database(connection& db) {
     return db.is_open() && !db.holds_lock() && db.commits_land_in_main_file();
 }
 
-int pack_open_database(connection& db, const QString& entry_name, const QString& archive_path) {
+int pack_open_database(connection& db, const QString& entry_name, const QString& archive_path,
+                       existing_archive existing) {
     if (!may_pack_open_database(db)) {
         return 0;
     }
@@ -29,7 +29,7 @@ int pack_open_database(connection& db, const QString& entry_name, const QString&
     if (!unchanged.started()) {
         return 0;
     }
-    return pack_open_file(file.handle(), entry_name, archive_path);
+    return pack_open_file(file.handle(), entry_name, archive_path, existing);
 }
 
 } // namespace fenvara

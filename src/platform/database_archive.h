@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zip_archive.h"
+
 #include <QString>
 
 namespace fenvara {
@@ -15,6 +17,7 @@ bool may_pack_open_database(connection& db);
 // every writer out; the same pack as pack_file, with the earlier archive kept whole until the new
 // one is complete. 1 on success, 0 otherwise: also, with nothing opened or written, when
 // may_pack_open_database says no.
-int pack_open_database(connection& db, const QString& entry_name, const QString& archive_path);
+int pack_open_database(connection& db, const QString& entry_name, const QString& archive_path,
+                       existing_archive existing = existing_archive::replace);
 
 } // namespace fenvara

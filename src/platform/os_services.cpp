@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <array>
+#include <optional>
 #include <unistd.h>
 
 namespace fenvara {
@@ -26,6 +27,44 @@ QString read_link(const QString& path) {
         target.chop(deleted.size());
     }
     return target;
+}
+
+// The start of a process in clock ticks since boot: the 22nd field of /proc/<pid>/stat. The second
+// field, the command name in parentheses, may hold spaces and parentheses itself, so the fields
+// are counted from the last ")".
+std::optional<quint64> start_ticks(const QString& process_folder) {
+    QFile stat(process_folder + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype name_end = line.lastIndexOf(')');
+    if (name_end < 0) {
+        return std::nullopt;
+    }
+    // After the name: the state (field 3) onwards, so the start time is the 20th of these.
+    constexpr qsizetype start_field = 22 - 3;
+    const QList<QByteArray> fields = line.mid(name_end + 1).simplified().split(' ');
+    if (fields.size() <= start_field) {
+        return std::nullopt;
+    }
+    bool number = false;
+    const quint64 ticks = fields[start_field].toULongLong(&number);
+    return number ? std::optional<quint64>(ticks) : std::nullopt;
+}
+
+// A process read from its folder under /proc; nothing when it has ended meanwhile or belongs to
+// another user, whose executable cannot be read.
+std::optional<running_process> read_process(const QString& process_folder) {
+    QString executable = read_link(process_folder + QStringLiteral("/exe"));
+    if (executable.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<quint64> started = start_ticks(process_folder);
+    if (!started) {
+        return std::nullopt;
+    }
+    return running_process{std::move(executable), *started};
 }
 
 } // namespace
@@ -51,8 +90,8 @@ qint64 system_os_services::milliseconds() const {
     return m_started.elapsed();
 }
 
-QStringList system_os_services::running_executables() const {
-    QStringList executables;
+std::vector<running_process> system_os_services::running_processes() const {
+    std::vector<running_process> processes;
     const QStringList entries =
         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
@@ -61,17 +100,17 @@ QStringList system_os_services::running_executables() const {
         if (!numeric) {
             continue;
         }
-        // Processes of other users cannot be read and are left out.
-        const QString executable = read_link(QStringLiteral("/proc/%1/exe").arg(entry));
-        if (!executable.isEmpty()) {
-            executables << executable;
+        if (std::optional<running_process> process =
+                read_process(QStringLiteral("/proc/") + entry)) {
+            processes.push_back(std::move(*process));
         }
     }
-    return executables;
+    return processes;
 }
 
-QString system_os_services::own_executable_path() const {
-    return read_link(QStringLiteral("/proc/self/exe"));
+running_process system_os_services::own_process() const {
+    // This process can always read its own folder.
+    return read_process(QStringLiteral("/proc/self")).value_or(running_process{});
 }
 
 QString system_os_services::find_program(const QString& name) const {

@@ -6,10 +6,18 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QObject;
 
 namespace fenvara {
+
+// A running process: the full path of its executable and when it started, in clock ticks since the
+// system booted. Two processes started within one tick cannot be told apart by this.
+struct running_process {
+    QString executable;
+    quint64 started = 0;
+};
 
 // What the program asks of the operating system. Tests replace the clock, the millisecond
 // counter and the process list.
@@ -19,9 +27,10 @@ public:
 
     virtual QDateTime now() const = 0;
     virtual qint64 milliseconds() const = 0;
-    // The full executable path of every running process that can be read.
-    virtual QStringList running_executables() const = 0;
-    virtual QString own_executable_path() const = 0;
+    // Every running process whose executable and start can be read, this one included.
+    virtual std::vector<running_process> running_processes() const = 0;
+    // This process, read the same way.
+    virtual running_process own_process() const = 0;
     // The full path of a program found on PATH; empty when there is none.
     virtual QString find_program(const QString& name) const = 0;
     // Starts a program with an argument list, never through a shell, without waiting; false when
@@ -45,8 +54,8 @@ public:
 
     QDateTime now() const override;
     qint64 milliseconds() const override;
-    QStringList running_executables() const override;
-    QString own_executable_path() const override;
+    std::vector<running_process> running_processes() const override;
+    running_process own_process() const override;
     QString find_program(const QString& name) const override;
     bool start_detached(const QString& program, const QStringList& arguments) override;
     bool start_watched(const QString& program, const QStringList& arguments,

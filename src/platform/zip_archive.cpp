@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -46,19 +47,34 @@ bool sync_path(const QString& path, int flags) {
     return ok;
 }
 
-// Replaces target with source in one step and makes the rename itself durable. Given a mode,
+bool rename_file(const QByteArray& from, const QByteArray& to, existing_archive existing) {
+    if (existing == existing_archive::replace) {
+        return std::rename(from.constData(), to.constData()) == 0;
+    }
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    // A file system that cannot refuse the rename itself: only this program writes the folder,
+    // and one run at a time, so a name that is free now stays free until the rename.
+    struct stat there {};
+    return (errno == EINVAL || errno == ENOSYS) && ::lstat(to.constData(), &there) != 0 &&
+           errno == ENOENT && std::rename(from.constData(), to.constData()) == 0;
+}
+
+// Puts source in target's place in one step and makes the rename itself durable. Given a mode,
 // source takes it first, through the descriptor that syncs it, so that even a mode without read
-// access cannot keep the sync from opening it.
+// access cannot keep the sync from opening it. With existing_archive::keep a file already named
+// target stays as it is and the rename fails.
 bool replace_file(const QString& source, const QString& target,
-                  std::optional<mode_t> mode = std::nullopt) {
+                  std::optional<mode_t> mode = std::nullopt,
+                  existing_archive existing = existing_archive::replace) {
     const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
     const bool ready = ::fsync(fd) == 0 && (!mode || ::fchmod(fd, *mode) == 0);
     ::close(fd);
-    if (!ready || std::rename(QFile::encodeName(source).constData(),
-                              QFile::encodeName(target).constData()) != 0) {
+    if (!ready || !rename_file(QFile::encodeName(source), QFile::encodeName(target), existing)) {
         return false;
     }
     sync_path(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
@@ -153,14 +169,33 @@ bool pack_with_libzip(int source_fd, const struct stat& info, const QByteArray& 
     return true;
 }
 
+// An archive open for reading, and the file it was opened from as it was then: a pack that puts a
+// new file in its place meanwhile changes neither.
+struct open_archive {
+    archive_handle zip;
+    struct stat file;
+};
+
 // Opens an archive for reading with libzip's consistency check: every entry's local header must
 // agree with the central directory, and every entry's data must end before the directory, so a
 // header that tells another place or size than the directory does fails here, before anything is
 // read or written.
-archive_handle open_checked(const QString& archive_path) {
+std::optional<open_archive> open_checked(const QString& archive_path) {
+    // Without waiting: what lies there may be a pipe that no one writes to.
+    file_descriptor input(
+        ::open(QFile::encodeName(archive_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat file {};
+    if (input.fd < 0 || ::fstat(input.fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+        return std::nullopt;
+    }
     int error = 0;
-    return archive_handle(
-        zip_open(QFile::encodeName(archive_path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    archive_handle zip(zip_fdopen(input.fd, ZIP_CHECKCONS, &error));
+    if (!zip) {
+        return std::nullopt;
+    }
+    // The archive closes the descriptor now.
+    input.fd = -1;
+    return open_archive{std::move(zip), file};
 }
 
 // What an archive claims for one entry.
@@ -311,36 +346,66 @@ quint64 free_bytes_for(const QString& folder) {
 // part file written beside that name, a name of the program's own that no person's file has.
 using placement = std::optional<QString>;
 
-// Unpacks the one database of an archive: the first plain-file entry, in the archive's order,
-// whose name (with the folders it has in the archive) chosen accepts, written straight into
-// folder (created when missing). Nothing is written when the archive fails its consistency check
-// or holds an entry that would land outside the folder, when no entry is chosen, when the chosen
-// one cannot be a database that fits on the disk, or when, compressed, it does not inflate to
-// what the archive claims; a write that fails leaves nothing, not even the folder when this
-// unpack made it. The full path written, or "".
-QString unpack_one_database(const QString& archive_path, const QString& folder,
-                            const std::function<bool(const QString&)>& chosen,
-                            const placement& where) {
-    const archive_handle zip = open_checked(archive_path);
-    if (!zip) {
-        return {};
-    }
-    const std::optional<std::vector<QString>> names = confined_entry_names(zip.get());
+// The first plain-file entry, in the archive's order, whose name (with the folders it has in the
+// archive) chosen accepts; nothing when the archive holds an entry that would land outside a
+// folder it is unpacked into, or no such entry.
+struct found_entry {
+    std::size_t index;
+    QString name;
+};
+
+std::optional<found_entry> chosen_entry(zip_t* zip,
+                                        const std::function<bool(const QString&)>& chosen) {
+    const std::optional<std::vector<QString>> names = confined_entry_names(zip);
     if (!names) {
-        return {};
+        return std::nullopt;
     }
-    std::optional<std::size_t> index;
-    for (std::size_t i = 0; i < names->size() && !index; ++i) {
-        if (chosen((*names)[i]) && is_plain_file_entry(zip.get(), i, (*names)[i])) {
-            index = i;
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        if (chosen((*names)[i]) && is_plain_file_entry(zip, i, (*names)[i])) {
+            return found_entry{i, (*names)[i]};
         }
     }
-    if (!index) {
+    return std::nullopt;
+}
+
+archive_origin origin_of(const struct stat& file, const entry_claim& claim) {
+    constexpr qint64 nanoseconds = 1'000'000'000;
+    return archive_origin{static_cast<qint64>(file.st_size),
+                          static_cast<qint64>(file.st_mtim.tv_sec) * nanoseconds +
+                              file.st_mtim.tv_nsec,
+                          claim.size, claim.checksum};
+}
+
+// The top entry of the database archive that is the working database: its name in any letter
+// case, not in a folder of the archive.
+std::function<bool(const QString&)> working_database_entry(const QString& file_name) {
+    return [file_name](const QString& name) {
+        return name.compare(file_name, Qt::CaseInsensitive) == 0;
+    };
+}
+
+// Unpacks the one database of an archive: the chosen entry, written straight into folder
+// (created when missing). Nothing is written when the archive fails its consistency check or
+// holds an entry that would land outside the folder, when no entry is chosen, when the chosen
+// one cannot be a database that fits on the disk, or when, compressed, it does not inflate to
+// what the archive claims; a write that fails leaves nothing, not even the folder when this
+// unpack made it.
+unpacked_database unpack_one_database(const QString& archive_path, const QString& folder,
+                                      const std::function<bool(const QString&)>& chosen,
+                                      const placement& where) {
+    const std::optional<open_archive> archive = open_checked(archive_path);
+    if (!archive) {
         return {};
     }
-    const std::optional<entry_claim> claim = claim_of(zip.get(), *index);
+    zip_t* zip = archive->zip.get();
+    const std::optional<found_entry> found = chosen_entry(zip, chosen);
+    if (!found) {
+        return {};
+    }
+    const std::size_t index = found->index;
+    const std::optional<entry_claim> claim = claim_of(zip, index);
     if (!claim || !may_hold_database({claim->size, claim->compressed}, free_bytes_for(folder)) ||
-        !inflates_as_claimed(zip.get(), *index, *claim)) {
+        !inflates_as_claimed(zip, index, *claim)) {
         return {};
     }
     const QDir root(folder);
@@ -348,14 +413,15 @@ QString unpack_one_database(const QString& archive_path, const QString& folder,
     if (!root.mkpath(QStringLiteral("."))) {
         return {};
     }
-    const QString target = root.absoluteFilePath(where.value_or(entry_file_name((*names)[*index])));
-    std::optional<extracted_entry> entry = extract_entry(zip.get(), *index, *claim, target);
+    const QString target = root.absoluteFilePath(where.value_or(entry_file_name(found->name)));
+    std::optional<extracted_entry> entry = extract_entry(zip, index, *claim, target);
+    const archive_origin origin = origin_of(archive->file, *claim);
     if (entry && where) {
         entry->part->setAutoRemove(false);
-        return entry->part->fileName();
+        return {entry->part->fileName(), origin};
     }
     if (entry && put_in_place(*entry)) {
-        return target;
+        return {target, origin};
     }
     entry.reset();
     if (made) {
@@ -376,7 +442,8 @@ int pack_file(const QString& file_path, const QString& archive_path) {
     return pack_open_file(input.fd, source.fileName(), archive_path);
 }
 
-int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path) {
+int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path,
+                   existing_archive existing) {
     struct stat info {};
     if (source_fd < 0 || ::fstat(source_fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         ::lseek(source_fd, 0, SEEK_SET) != 0) {
@@ -405,7 +472,7 @@ int pack_open_file(int source_fd, const QString& entry_name, const QString& arch
     // The mode is set on the complete part file, the one that takes the archive's place: libzip
     // writes a file of its own and renames it over the part.
     if (!replace_file(part.fileName(), archive.absoluteFilePath(),
-                      archive_mode(archive.absoluteFilePath()))) {
+                      archive_mode(archive.absoluteFilePath()), existing)) {
         return 0;
     }
     part.setAutoRemove(false);
@@ -420,27 +487,39 @@ bool may_hold_database(const entry_size& entry, quint64 free_bytes) {
            entry.compressed >= entry.size / 2 + entry.size % 2;
 }
 
-QString unpack_working_database(const QString& archive_path, const QString& folder,
-                                const QString& file_name) {
-    // Only an entry at the top of the archive: one in a folder of it is not the database.
-    return unpack_one_database(
-        archive_path, folder,
-        [&file_name](const QString& name) {
-            return name.compare(file_name, Qt::CaseInsensitive) == 0;
-        },
-        std::nullopt);
+unpacked_database unpack_working_database(const QString& archive_path, const QString& folder,
+                                          const QString& file_name) {
+    return unpack_one_database(archive_path, folder, working_database_entry(file_name),
+                               std::nullopt);
+}
+
+std::optional<archive_origin> working_database_origin(const QString& archive_path,
+                                                      const QString& file_name) {
+    const std::optional<open_archive> archive = open_checked(archive_path);
+    if (!archive) {
+        return std::nullopt;
+    }
+    const std::optional<found_entry> found =
+        chosen_entry(archive->zip.get(), working_database_entry(file_name));
+    const std::optional<entry_claim> claim =
+        found ? claim_of(archive->zip.get(), found->index) : std::nullopt;
+    return claim ? std::optional(origin_of(archive->file, *claim)) : std::nullopt;
 }
 
 QString unpack_backup_database(const QString& archive_path, const QString& folder) {
     return unpack_one_database(
-        archive_path, folder,
-        [](const QString& name) {
-            return entry_file_name(name).endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
-        },
-        // Named after the backup's own file ("2026-12-14-9.fv"), never after its entry, whose
-        // name the archive's maker chose and may hold anything, a line break included.
-        part_file_stem(QFileInfo(archive_path).completeBaseName(), QStringLiteral("backup")) +
-            QStringLiteral(".mdb"));
+               archive_path, folder,
+               [](const QString& name) {
+                   return entry_file_name(name).endsWith(QStringLiteral(".mdb"),
+                                                         Qt::CaseInsensitive);
+               },
+               // Named after the backup's own file ("2026-12-14-9.fv"), never after its entry,
+               // whose name the archive's maker chose and may hold anything, a line break
+               // included.
+               part_file_stem(QFileInfo(archive_path).completeBaseName(),
+                              QStringLiteral("backup")) +
+                   QStringLiteral(".mdb"))
+        .path;
 }
 
 } // namespace fenvara

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "archive_origin.h"
+
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace fenvara {
 
@@ -12,10 +15,15 @@ namespace fenvara {
 // archive is written in that file's folder) and the link stays.
 int pack_file(const QString& file_path, const QString& archive_path);
 
+// What a pack does where a file of the archive's name is there already: replace it (the pack at
+// the exit, a backup of the same hour) or keep it and fail.
+enum class existing_archive { replace, keep };
+
 // Packs the file open at source_fd, from its start, the same way, as the only entry under
 // entry_name. The descriptor stays open: its owner may hold locks on the file, and closing any
 // descriptor of a file drops every lock that this process holds on it.
-int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path);
+int pack_open_file(int source_fd, const QString& entry_name, const QString& archive_path,
+                   existing_archive existing = existing_archive::replace);
 
 // The sizes an archive gives for one entry.
 struct entry_size {
@@ -38,10 +46,22 @@ bool may_hold_database(const entry_size& entry, quint64 free_bytes);
 // left, not even a folder that the unpack made, when the write itself fails. The full path
 // written, or "" when nothing was.
 
+// A database unpacked: the full path written ("" when nothing was), and what it was unpacked from,
+// read from the very file the unpack read, whatever took its place meanwhile.
+struct unpacked_database {
+    QString path;
+    archive_origin origin;
+};
+
 // The working database of the database archive: the entry named file_name in any letter case at
 // the top of the archive (not in a folder of it), written under the entry's own name.
-QString unpack_working_database(const QString& archive_path, const QString& folder,
-                                const QString& file_name);
+unpacked_database unpack_working_database(const QString& archive_path, const QString& folder,
+                                          const QString& file_name);
+
+// What unpack_working_database would record of the archive as it lies there now, read from its
+// directory alone; nothing when the archive cannot be opened or holds no such entry.
+std::optional<archive_origin> working_database_origin(const QString& archive_path,
+                                                      const QString& file_name);
 
 // The database of a backup archive: the first entry whose name ends in ".mdb" in any letter case.
 // It stays under the part-file name it was written to (part_files.h), a name of the program's own

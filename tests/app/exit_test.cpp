@@ -1,12 +1,14 @@
 #include "app/startup.h"
 #include "core/ledger_view.h"
 #include "support/book_fixture.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fenvara::testing {
@@ -60,19 +62,42 @@ TEST_F(exit_steps, rows_shown_bring_the_backup_question_and_either_answer_packs)
     }
 }
 
-TEST_F(exit_steps, a_pack_that_fails_keeps_the_working_database_for_the_next_start) {
-    start_with_a_book();
-    // A folder where the archive should be: the new archive cannot replace it.
-    ASSERT_TRUE(QFile::remove(program.path(archive_path)));
-    ASSERT_TRUE(QDir().mkpath(program.path(archive_path)));
-    program.ui.expect_message(QStringLiteral("是否备份数据库？"), box_answer::no);
-    exit_application(program.ctx());
-    EXPECT_TRUE(program.ui.program_ended());
-    EXPECT_TRUE(QFile::exists(program.path(working_path)));
+// A pack that fails says so and keeps the working database; the next start takes it again, as the
+// archive is still the one it was unpacked from (or none is there), and the rows are back.
+TEST(pack_at_exit, that_fails_is_said_and_the_next_start_brings_the_rows_back) {
+    for (const bool folder_in_the_archives_place : {true, false}) {
+        SCOPED_TRACE(folder_in_the_archives_place ? "a folder in the archive's place"
+                                                  : "no room for the new archive");
+        test_program program;
+        start_with_users(program, {QStringLiteral("ann")}, QStringLiteral("ann"));
+        program.add_ledger_row(QStringLiteral("收支表"), "2026-01-01", QStringLiteral("现金消费"),
+                               100, 0, "ann");
+        refresh_ledger(program.ctx());
+        const QString archive = program.path(archive_path);
+        if (folder_in_the_archives_place) {
+            ASSERT_TRUE(QFile::remove(archive));
+            ASSERT_TRUE(QDir().mkpath(archive));
+        }
+        program.ui.expect_message(QStringLiteral("是否备份数据库？"), box_answer::no);
+        program.ui.expect_message(QStringLiteral("数据无法存入数据库文件“") + archive +
+                                  QStringLiteral("”！本次的数据仍保留在“") +
+                                  program.path(working_path) +
+                                  QStringLiteral("”中，下次启动时将继续使用。"));
+        {
+            std::optional<file_size_limit> full_disk;
+            if (!folder_in_the_archives_place) {
+                full_disk.emplace(8 * 1024);
+            }
+            exit_application(program.ctx());
+        }
+        EXPECT_TRUE(program.ui.all_used());
+        EXPECT_TRUE(program.ui.program_ended());
+        EXPECT_TRUE(QFile::exists(program.path(working_path)));
 
-    program.restart();
-    program.start_logged_in(QStringLiteral("ann"), user_password);
-    EXPECT_EQ(program.ctx().grid->row_count(), 2);
+        program.restart();
+        program.start_logged_in(QStringLiteral("ann"), user_password);
+        EXPECT_EQ(program.ctx().grid->row_count(), 2);
+    }
 }
 
 TEST_F(exit_steps, the_pack_keeps_the_mode_of_the_archive_it_replaces) {

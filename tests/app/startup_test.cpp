@@ -258,9 +258,9 @@ TEST(start_up, a_wrong_password_leaves_the_working_database_unpacked_and_unchang
 
 TEST(start_up, a_second_running_copy_is_refused_before_anything_is_touched) {
     test_program program;
-    program.os.processes = {QStringLiteral("/opt/fenvara/fenvara"),
-                            QStringLiteral("/home/x/other/fenvara"),
-                            QStringLiteral("/usr/bin/Fenvara")};
+    const quint64 earlier = program.os.own.started - 1;
+    program.os.others = {{QStringLiteral("/home/x/other/fenvara"), earlier},
+                         {QStringLiteral("/usr/bin/Fenvara"), earlier}};
     program.ui.expect_message(QStringLiteral("程序已经运行，不可重复启动!"));
     program.start();
 
@@ -279,8 +279,8 @@ TEST(start_up, a_second_start_on_an_archive_linked_to_a_running_ones_is_refused)
     const QString archive = second.path(QStringLiteral("Data/Tolvik.fv"));
     ASSERT_TRUE(QFile::remove(archive));
     ASSERT_TRUE(QFile::link(first.path(QStringLiteral("Data/Tolvik.fv")), archive));
-    second.os.own_path = QStringLiteral("/home/ann/bin/haushalt");
-    second.os.processes = {first.os.own_path, second.os.own_path};
+    second.os.own.executable = QStringLiteral("/home/ann/bin/haushalt");
+    second.os.others = {first.os.own};
     // What a start would clear: part files beside the archive and in the second's own folder.
     const QStringList parts{leave_part_file(first.path(QStringLiteral("Data/Tolvik.fv"))),
                             leave_part_file(archive)};
@@ -335,9 +335,54 @@ TEST(start_up, an_archive_that_cannot_be_locked_is_refused_with_the_lock_file_na
 
 TEST(start_up, another_program_with_a_name_in_other_letter_case_is_not_a_copy) {
     test_program program;
-    program.os.processes = {QStringLiteral("/opt/fenvara/fenvara"),
-                            QStringLiteral("/usr/bin/Fenvara")};
+    program.os.others = {{QStringLiteral("/usr/bin/Fenvara"), program.os.own.started - 1}};
     program.start_logged_in(admin, admin_password);
+}
+
+// Only a copy of the same name that started before this one keeps it out: of two copies started
+// within one tick, neither counts the other, and a copy started later gives way itself.
+TEST(start_up, only_a_copy_that_started_earlier_keeps_a_start_out) {
+    const struct {
+        const char* name;
+        qint64 other_started_after;
+        bool refused;
+    } cases[] = {{"earlier", -1, true}, {"at_the_same_tick", 0, false}, {"later", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_program program;
+        program.os.others = {{QStringLiteral("/home/x/other/fenvara"),
+                              program.os.own.started + c.other_started_after}};
+        if (!c.refused) {
+            program.start_logged_in(admin, admin_password);
+            continue;
+        }
+        program.ui.expect_message(QStringLiteral("程序已经运行，不可重复启动!"));
+        program.start();
+        EXPECT_TRUE(program.ui.program_ended());
+        EXPECT_FALSE(QFileInfo::exists(program.path(QStringLiteral("Data/FV-tlk"))));
+    }
+}
+
+// One program file started twice at one instant, on one archive: neither copy counts the other,
+// and the archive's lock lets exactly one of them run.
+TEST(start_up, of_two_copies_started_at_one_instant_on_one_archive_exactly_one_runs) {
+    test_program first;
+    test_program second;
+    ASSERT_TRUE(QFile::remove(second.path(QStringLiteral("Data/Tolvik.fv"))));
+    ASSERT_TRUE(QFile::link(first.path(QStringLiteral("Data/Tolvik.fv")),
+                            second.path(QStringLiteral("Data/Tolvik.fv"))));
+    first.os.others = {second.os.own};
+    second.os.others = {first.os.own};
+    ASSERT_EQ(first.os.own.executable, second.os.own.executable);
+    ASSERT_EQ(first.os.own.started, second.os.own.started);
+
+    first.start_logged_in(admin, admin_password);
+    second.ui.expect_message(QStringLiteral("程序已经运行，不可重复启动!"));
+    second.start();
+
+    EXPECT_TRUE(second.ui.program_ended());
+    EXPECT_FALSE(first.ui.program_ended());
+    EXPECT_FALSE(QFileInfo::exists(second.path(QStringLiteral("Data/FV-tlk"))));
 }
 
 TEST(start_up, an_existing_user_table_is_left_as_it_is_even_without_an_administrator) {
@@ -554,6 +599,7 @@ TEST_P(start_archive, writes_only_the_database_or_is_refused_and_leaves_nothing)
         program.start_logged_in(admin, admin_password);
         EXPECT_EQ(everything_under(program.path(QStringLiteral("Data"))),
                   (QStringList{lock_file_name, QStringLiteral("FV-tlk"),
+                               QStringLiteral("FV-tlk/.Tolvik.origin"),
                                QStringLiteral("FV-tlk/") + QString::fromUtf8(c.unpacked),
                                QStringLiteral("Tolvik.fv")}));
         return;

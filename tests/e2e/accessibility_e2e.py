@@ -388,14 +388,24 @@ class Session:
         if settings is not None:
             with open(os.path.join(self.folder, "Fenvara.ini"), "w", encoding="utf-8") as ini:
                 ini.write(settings)
+        self.log_path = os.path.join(self.folder, "program.log")
+        self.start()
+
+    def start(self):
+        """Starts the program in the run folder: at first, and again after it ended."""
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_ACCESSIBILITY="1", ASAN_OPTIONS="detect_leaks=0")
-        self.log_path = os.path.join(self.folder, "program.log")
-        with open(self.log_path, "w") as log:
+        with open(self.log_path, "a") as log:
             self.process = subprocess.Popen([self.executable], env=env, cwd=self.folder,
                                             stdout=log, stderr=subprocess.STDOUT,
                                             start_new_session=True)
         self.app = wait_until("the program on the accessibility bus", self._find_application)
+
+    def kill(self):
+        """Ends the program as a crash or a kill from outside would: nothing of it runs on."""
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
 
     def _find_application(self):
         if self.process.poll() is not None:
@@ -739,6 +749,32 @@ def log_in_as_new_user(session, user, password):
     return log_in_again(session, main, user, password)
 
 
+def restore_everything_from(session, main, archive):
+    """Chooses the backup file in 恢复数据库's file dialog and restores every table of it."""
+    open_menu(session, main, "系统设置", "恢复数据库")
+    chooser = wait_until("the file dialog", lambda: next(
+        (child for child in session.app if child is not None
+         and child.getRoleName() == "dialog" and session.is_showing(child)),
+        None))
+    # The file name field, where the dialog puts the focus.
+    file_name = wait_until("the focus in the file dialog's name field",
+                           lambda: session.at.findDescendant(
+                               chooser, lambda node: node.getRoleName() == "text"
+                               and node.getState().contains(session.at.STATE_FOCUSED)))
+    session.type_text(file_name, archive)
+    session.key(0xff0d)
+    session.wait_gone(chooser, "the file dialog")
+    restore = session.window("dialog", "恢复数据")
+    session.wait_for_rows(session.find("list", "备份中的表", within=restore),
+                          "the tables of the backup listed", lambda rows: rows)
+    session.click(session.find("push button", "点我全选", within=restore))
+    session.find("push button", "点我全清", within=restore)
+    session.press(session.find("push button", "点我恢复数据", within=restore))
+    box, _ = session.message_box_starting("已成功恢复数据！共用 ")
+    session.answer(box, "确定")
+    session.wait_gone(restore, "the restore window")
+
+
 def amount(text):
     """A number as a grid shows it ("974.5", "974.50"), for comparing amounts."""
     return round(float(text), 2) if text.strip() else None
@@ -1078,28 +1114,7 @@ def a_new_user_keeps_a_book(session):
     session.click(session.find("push button", "返回", within=deposits))
     session.wait_gone(deposits, "the deposit window")
 
-    open_menu(session, main, "系统设置", "恢复数据库")
-    chooser = wait_until("the file dialog", lambda: next(
-        (child for child in session.app if child is not None
-         and child.getRoleName() == "dialog" and session.is_showing(child)),
-        None))
-    # The file name field, where the dialog puts the focus.
-    file_name = wait_until("the focus in the file dialog's name field",
-                           lambda: session.at.findDescendant(
-                               chooser, lambda node: node.getRoleName() == "text"
-                               and node.getState().contains(session.at.STATE_FOCUSED)))
-    session.type_text(file_name, archive)
-    session.key(0xff0d)
-    session.wait_gone(chooser, "the file dialog")
-    restore = session.window("dialog", "恢复数据")
-    session.wait_for_rows(session.find("list", "备份中的表", within=restore),
-                          "the tables of the backup listed", lambda rows: rows)
-    session.click(session.find("push button", "点我全选", within=restore))
-    session.find("push button", "点我全清", within=restore)
-    session.press(session.find("push button", "点我恢复数据", within=restore))
-    box, _ = session.message_box_starting("已成功恢复数据！共用 ")
-    session.answer(box, "确定")
-    session.wait_gone(restore, "the restore window")
+    restore_everything_from(session, main, archive)
     wait_for_records(session, ledger, "the rows of the backup back in the ledger",
                      lambda rows: (row := with_note(rows, "午饭")) and amount(row["结余"]) == 974.5
                      and with_note(rows, "存入银行"))
@@ -1285,6 +1300,61 @@ def a_second_run_on_a_linked_archive_is_refused(session):
     session.click(session.find("push button", "返回", within=accounts))
     session.wait_gone(accounts, "the user accounts window")
     exit_through_toolbar(session, main)
+
+
+@scenario
+def a_book_left_by_a_killed_run_is_kept_beside_a_newer_archive(session):
+    """Two run folders whose Data/Tolvik.fv links to one archive. The first adds an account and
+    is killed; the second adds another and exits. Started again, the first keeps its left-over
+    book as a backup file below its own folder and names it, and goes on with the archive, which
+    holds the second's account; a restore from the named file brings the first's account back,
+    and its exit packs both."""
+    main = log_in(session, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+    add_user(session, main, "dora", "pw1")
+    session.kill()
+    archive = os.path.join(session.folder, "Data", "Tolvik.fv")
+    second = Session(session.at, session.executable, None, os.path.dirname(session.folder),
+                     linked_archive=archive)
+    try:
+        second_main = log_in(second, ADMINISTRATOR, ADMINISTRATOR_PASSWORD)
+        accounts = add_user(second, second_main, "erin", "pw2")
+        second.click(second.find("push button", "返回", within=accounts))
+        second.wait_gone(accounts, "the user accounts window")
+        exit_through_toolbar(second, second_main)
+    finally:
+        second.close()
+
+    session.start()
+    box, text = session.message_box_starting("上次运行留下的数据没有存入数据库文件“")
+    named_archive = text.split("数据库文件“", 1)[1].split("”", 1)[0]
+    kept = text.split("备份文件“", 1)[1].split("”", 1)[0]
+    if os.path.realpath(named_archive) != os.path.realpath(archive):
+        raise E2EFailure(f"the message names the archive {named_archive}, not {archive}")
+    backups = os.path.realpath(os.path.join(session.folder, "Beifei"))
+    if os.path.dirname(os.path.realpath(kept)) != backups or not os.path.isfile(kept):
+        raise E2EFailure(f"the message names {kept}, no file in {backups}")
+    session.answer(box, "确定")
+
+    login = session.window("dialog", "登录")
+    names = session.find("combo box", "用户名", within=login)
+    listed = wait_until("erin among the accounts of the archive's book", lambda: (
+        found if "erin" in (found := [item.name for item in session.at.findAllDescendants(
+            names, lambda node: node.getRoleName() == "list item")]) else None))
+    if "dora" in listed:
+        raise E2EFailure(f"the left-over book was taken over the newer archive: {listed}")
+    main = log_in(session, "erin", "pw2")
+    greeting_names(session, main, "erin")
+    restore_everything_from(session, main, kept)
+    main = log_in_again(session, main, "dora", "pw1")
+    exit_through_toolbar(session, main)
+    session.start()
+    login = session.window("dialog", "登录")
+    names = session.find("combo box", "用户名", within=login)
+    wait_until("both accounts in the archive's book", lambda: {"dora", "erin"} <= {
+        item.name for item in session.at.findAllDescendants(
+            names, lambda node: node.getRoleName() == "list item")})
+    session.click(session.find("push button", "取消", within=login))
+    session.wait_for_exit()
 
 
 @scenario

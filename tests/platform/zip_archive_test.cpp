@@ -1,3 +1,4 @@
+#include "platform/archive_origin.h"
 #include "platform/part_files.h"
 #include "platform/zip_archive.h"
 #include "support/archives.h"
@@ -90,7 +91,7 @@ TEST_P(round_trip, gives_back_the_same_bytes_under_the_file_name_in_a_new_folder
     EXPECT_EQ(entry_bytes(archive, packed.file_name), packed.bytes);
 
     const QString unpacked =
-        unpack_working_database(archive, path(QStringLiteral("out/a/b")), packed.file_name);
+        unpack_working_database(archive, path(QStringLiteral("out/a/b")), packed.file_name).path;
     if (!packed.unpacked) {
         EXPECT_EQ(unpacked, QString());
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
@@ -167,7 +168,8 @@ TEST_F(zip_archive, unpack_replaces_an_existing_file_and_leaves_no_temporary_fil
     write_bytes(path(QStringLiteral("out/Tolvik.mdb")), other_pages + other_pages + other_pages);
 
     EXPECT_EQ(unpack_working_database(path(QStringLiteral("backup.zip")),
-                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb")),
+                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb"))
+                  .path,
               path(QStringLiteral("out/Tolvik.mdb")));
     EXPECT_EQ(file_bytes(path(QStringLiteral("out/Tolvik.mdb"))), pages);
     EXPECT_THAT(everything_under(path(QStringLiteral("out"))), ElementsAre("Tolvik.mdb"));
@@ -399,7 +401,8 @@ TEST_P(escaping_archive, is_refused_by_both_unpacks_before_anything_is_written) 
     write_archive(path(QStringLiteral("a.zip")), {{"Tolvik.mdb", pages}, {entry.toUtf8(), "evil"}});
 
     EXPECT_EQ(unpack_working_database(path(QStringLiteral("a.zip")), path(QStringLiteral("out/in")),
-                                      QStringLiteral("Tolvik.mdb")),
+                                      QStringLiteral("Tolvik.mdb"))
+                  .path,
               QString());
     EXPECT_EQ(unpack_backup_database(path(QStringLiteral("a.zip")), path(QStringLiteral("out/in"))),
               QString());
@@ -431,7 +434,8 @@ TEST_P(unreadable, unpacks_nothing) {
     GetParam().arrange(path(QStringLiteral("Tolvik.fv")));
     const QStringList before = everything_under(folder.path());
     EXPECT_EQ(unpack_working_database(path(QStringLiteral("Tolvik.fv")),
-                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb")),
+                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb"))
+                  .path,
               QString());
     EXPECT_EQ(
         unpack_backup_database(path(QStringLiteral("Tolvik.fv")), path(QStringLiteral("out"))),
@@ -472,7 +476,8 @@ TEST_F(zip_archive, a_damaged_entry_leaves_the_existing_file_as_it_was) {
     write_bytes(path(QStringLiteral("out/Tolvik.mdb")), "the current book");
 
     EXPECT_EQ(unpack_working_database(path(QStringLiteral("backup.zip")),
-                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb")),
+                                      path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb"))
+                  .path,
               QString());
     EXPECT_EQ(
         unpack_backup_database(path(QStringLiteral("backup.zip")), path(QStringLiteral("out"))),
@@ -633,7 +638,8 @@ TEST_P(working_database, alone_is_written_under_its_own_name) {
     write_case_archive(path(QStringLiteral("Tolvik.fv")));
     const QString written =
         unpack_working_database(path(QStringLiteral("Tolvik.fv")), path(QStringLiteral("FV-tlk")),
-                                QStringLiteral("Tolvik.mdb"));
+                                QStringLiteral("Tolvik.mdb"))
+            .path;
     if (c.written == nullptr) {
         EXPECT_EQ(written, QString());
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("FV-tlk"))))
@@ -737,7 +743,8 @@ TEST_P(lying_header, is_refused_before_a_byte_is_written) {
     {
         const file_size_limit no_write(0);
         EXPECT_EQ(unpack_backup_database(archive, folder), QString());
-        EXPECT_EQ(unpack_working_database(archive, folder, QStringLiteral("x.mdb")), QString());
+        EXPECT_EQ(unpack_working_database(archive, folder, QStringLiteral("x.mdb")).path,
+                  QString());
         EXPECT_EQ(no_write.refused_writes(), 0) << "bytes of the entry were written";
     }
     EXPECT_TRUE(everything_under(folder).isEmpty());
@@ -799,6 +806,84 @@ TEST(may_hold_database, only_whole_pages_that_fit_on_the_disk_and_do_not_compres
         EXPECT_EQ(may_hold_database(c.entry, c.free_bytes), c.may)
             << c.entry.size << " " << c.entry.compressed << " " << c.free_bytes;
     }
+}
+
+// --- what a working database came from ---------------------------------------------------------
+
+// The unpack records the archive it read. Read again as it lies, the archive gives the same record
+// until another pack puts a new archive there, even one of a book of the same size. The record is
+// written and read back whole.
+TEST_F(zip_archive, the_origin_of_an_unpack_holds_until_another_pack_replaces_the_archive) {
+    const QString archive = path(QStringLiteral("Data/Tolvik.fv"));
+    const QString book = path(QStringLiteral("Data/FV-tlk/Tolvik.mdb"));
+    write_bytes(book, pages);
+    ASSERT_EQ(pack_file(book, archive), 1);
+    const unpacked_database unpacked =
+        unpack_working_database(archive, path(QStringLiteral("out")), QStringLiteral("Tolvik.mdb"));
+    ASSERT_EQ(unpacked.path, path(QStringLiteral("out/Tolvik.mdb")));
+    EXPECT_EQ(unpacked.origin.archive_size, QFileInfo(archive).size());
+    EXPECT_EQ(unpacked.origin.entry_size, static_cast<quint64>(pages.size()));
+    EXPECT_EQ(working_database_origin(archive, QStringLiteral("TOLVIK.MDB")), unpacked.origin);
+
+    const QString record = path(QStringLiteral("out/.Tolvik.origin"));
+    ASSERT_TRUE(write_archive_origin(record, unpacked.origin));
+    EXPECT_EQ(read_archive_origin(record), unpacked.origin);
+
+    QByteArray same_size = pages;
+    same_size[100] = static_cast<char>(same_size[100] ^ 1);
+    write_bytes(book, same_size);
+    ASSERT_EQ(pack_file(book, archive), 1);
+    const std::optional<archive_origin> packed_since =
+        working_database_origin(archive, QStringLiteral("Tolvik.mdb"));
+    ASSERT_TRUE(packed_since);
+    EXPECT_EQ(packed_since->archive_size, unpacked.origin.archive_size);
+    EXPECT_NE(packed_since, unpacked.origin);
+
+    // No database entry, or no archive at all: nothing to compare with.
+    EXPECT_EQ(working_database_origin(archive, QStringLiteral("Other.mdb")), std::nullopt);
+    EXPECT_EQ(
+        working_database_origin(path(QStringLiteral("none.fv")), QStringLiteral("Tolvik.mdb")),
+        std::nullopt);
+}
+
+// A record cut short by a run that was killed as it wrote, or one of another kind, is no record.
+TEST_F(zip_archive, a_record_that_is_not_whole_is_none) {
+    const QString record = path(QStringLiteral(".Tolvik.origin"));
+    ASSERT_TRUE(write_archive_origin(
+        record, archive_origin{1234, 1'700'000'000'123'456'789, 4096, 0xdeadbeef}));
+    const QByteArray whole = file_bytes(record);
+    EXPECT_EQ(read_archive_origin(path(QStringLiteral("missing"))), std::nullopt);
+    for (const QByteArray& text : {whole.chopped(1), whole.chopped(3), whole + "5\n",
+                                   QByteArray("size 1234\n"), QByteArray()}) {
+        QFile::remove(record);
+        write_bytes(record, text);
+        EXPECT_EQ(read_archive_origin(record), std::nullopt) << text.toStdString();
+    }
+    // Nothing but the record is left in its folder: the part file it was written to is renamed.
+    EXPECT_EQ(everything_under(folder.path()), QStringList{QStringLiteral(".Tolvik.origin")});
+}
+
+// A pack that must not replace a file of its name fails where one is there and leaves it as it
+// was, with no part file beside it; where none is, it makes the archive like any pack.
+TEST_F(zip_archive, a_pack_that_keeps_an_existing_archive_never_replaces_it) {
+    const QString book = path(QStringLiteral("Tolvik.mdb"));
+    write_bytes(book, pages);
+    const QString taken = path(QStringLiteral("Beifei/taken.fv"));
+    write_bytes(taken, "a person's own file");
+    QFile source(book);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+
+    EXPECT_EQ(pack_open_file(source.handle(), QStringLiteral("Tolvik.mdb"), taken,
+                             existing_archive::keep),
+              0);
+    EXPECT_EQ(file_bytes(taken), "a person's own file");
+    const QString fresh = path(QStringLiteral("Beifei/fresh.fv"));
+    EXPECT_EQ(pack_open_file(source.handle(), QStringLiteral("Tolvik.mdb"), fresh,
+                             existing_archive::keep),
+              1);
+    EXPECT_EQ(entry_bytes(fresh, QStringLiteral("Tolvik.mdb")), pages);
+    EXPECT_EQ(everything_under(path(QStringLiteral("Beifei"))),
+              (QStringList{QStringLiteral("fresh.fv"), QStringLiteral("taken.fv")}));
 }
 
 } // namespace

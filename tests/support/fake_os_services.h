@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace fenvara::testing {
 
@@ -15,14 +16,19 @@ class fake_os_services final : public os_services {
 public:
     QDateTime clock = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0));
     qint64 counter = 0;
-    QStringList processes{QStringLiteral("/opt/fenvara/fenvara")};
-    QString own_path = QStringLiteral("/opt/fenvara/fenvara");
+    // This program, and the other processes that run beside it.
+    running_process own{QStringLiteral("/opt/fenvara/fenvara"), 5000};
+    std::vector<running_process> others;
     bool tray = false;
 
     QDateTime now() const override { return clock; }
     qint64 milliseconds() const override { return counter; }
-    QStringList running_executables() const override { return processes; }
-    QString own_executable_path() const override { return own_path; }
+    std::vector<running_process> running_processes() const override {
+        std::vector<running_process> all = others;
+        all.push_back(own);
+        return all;
+    }
+    running_process own_process() const override { return own; }
     QString find_program(const QString& name) const override { return m_system.find_program(name); }
     bool start_detached(const QString& program, const QStringList& arguments) override {
         return m_system.start_detached(program, arguments);

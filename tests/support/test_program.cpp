@@ -2,11 +2,15 @@
 
 #include "app/startup.h"
 #include "core/ledger_grid.h"
+#include "core/program_files.h"
 #include "core/schema.h"
 #include "core/spaces.h"
+#include "platform/archive_origin.h"
 #include "platform/password_hash.h"
+#include "platform/paths.h"
 #include "platform/record_set.h"
 #include "platform/settings.h"
+#include "platform/zip_archive.h"
 #include "support/archives.h"
 #include "support/typing.h"
 #include "users/login_window.h"
@@ -84,6 +88,12 @@ void test_program::start_logged_in(const QString& name, const QString& password)
 
 void test_program::seed_users(const std::vector<std::pair<QString, QString>>& users_and_passwords) {
     write_database_of(path(QStringLiteral("Data/Tolvik.fv")), path(QStringLiteral("Data/FV-tlk")));
+    // Recorded as that run's unpack recorded it: the archive is still the one the book came from.
+    const std::optional<archive_origin> origin = working_database_origin(
+        path(QStringLiteral("Data/Tolvik.fv")), program_files::working_database_name());
+    ASSERT_TRUE(origin);
+    ASSERT_TRUE(
+        write_archive_origin(resolve_path(run_folder(), program_files::working_origin), *origin));
     connection db;
     ASSERT_TRUE(
         db.open(path(QStringLiteral("Data/FV-tlk/Tolvik.mdb")), settings::default_password));
