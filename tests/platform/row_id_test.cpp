@@ -2,6 +2,7 @@
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace fenvara::testing {
 namespace {
