@@ -141,10 +141,24 @@ std::vector<int> chosen_pages(const QPrinter& printer, int page_count, int curso
     return pages;
 }
 
+// The part of the paper that the printer prints, in the painter's coordinates: the paper less
+// the page layout's margins. In full-page mode the painter's origin is the paper's corner and the
+// layout's paint rect is the whole paper, so the margins are taken off here; otherwise the origin
+// is the margins' corner. Nothing is drawn past the device's own extent either, whatever the
+// layout says: a printer drops what lies outside the area it prints.
+QRectF printable_area(const QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    const int resolution = printer.resolution();
+    const QRectF paper = layout.fullRectPixels(resolution);
+    const QRectF inside = paper.marginsRemoved(layout.marginsPixels(resolution));
+    const QPointF origin = printer.fullPage() ? paper.topLeft() : inside.topLeft();
+    return inside.translated(-origin).intersected(QRectF(0, 0, printer.width(), printer.height()));
+}
+
 class table_painter {
 public:
-    table_painter(QPrinter& printer, const printed_table& table)
-        : m_painter(&printer), m_table(table) {
+    table_painter(QPrinter& printer, const printed_table& table, double left)
+        : m_painter(&printer), m_table(table), m_left(left) {
         m_painter.setFont(table.font);
     }
 
@@ -153,7 +167,7 @@ public:
     void draw_row(double y, double height, const std::vector<QString>& cells, bool bold) {
         m_painter.setFont(bold ? emphasised(m_table.font) : m_table.font);
         const QFontMetricsF metrics = m_painter.fontMetrics();
-        double x = 0;
+        double x = m_left;
         for (std::size_t i = 0; i < m_table.columns.size(); ++i) {
             const QRectF cell(x, y, m_table.widths[i], height);
             if (bold) {
@@ -177,12 +191,13 @@ public:
 private:
     QPainter m_painter;
     const printed_table& m_table;
+    double m_left;
 };
 
 } // namespace
 
 void render_ledger_grid(const ledger_grid& grid, QPrinter& printer) {
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF page = printable_area(printer);
     const printed_table table = lay_out(grid, printer, page.width());
     const double row_height = QFontMetricsF(table.font, &printer).height() * 1.5;
 
@@ -197,7 +212,7 @@ void render_ledger_grid(const ledger_grid& grid, QPrinter& printer) {
         return;
     }
 
-    table_painter painter(printer, table);
+    table_painter painter(printer, table, page.left());
     if (!painter.active()) {
         return;
     }
@@ -214,11 +229,11 @@ void render_ledger_grid(const ledger_grid& grid, QPrinter& printer) {
         }
         first_page = false;
         fill([&](int column) { return grid.cell_text(0, column); });
-        painter.draw_row(0, row_height, cells, true);
+        painter.draw_row(page.top(), row_height, cells, true);
         const int first = page_index * rows_per_page;
         const int end = std::min(first + rows_per_page, printed_rows);
         for (int index = first; index < end; ++index) {
-            const double y = (index - first + 1) * row_height;
+            const double y = page.top() + (index - first + 1) * row_height;
             if (index + 1 < grid.row_count()) {
                 fill([&](int column) { return grid.cell_text(index + 1, column); });
                 painter.draw_row(y, row_height, cells, false);

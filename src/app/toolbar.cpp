@@ -7,8 +7,7 @@
 #include "core/app_context.h"
 #include "core/ledger_grid.h"
 #include "core/ledger_row_delete.h"
-#include "platform/number_text.h"
-#include "platform/whole_number.h"
+#include "platform/row_id.h"
 
 #include <QToolBar>
 #include <array>
@@ -47,9 +46,8 @@ void modify_entry(app_context& ctx, QWidget& owner) {
         return;
     }
     const ledger_grid& grid = *ctx.grid;
-    // The header row's cell holds the title, which reads as 0: no data row under the cursor.
-    const auto id = whole_number_of(read_number(grid.cell_text(grid.cursor_row(), 10)));
-    if (id == 0) {
+    // The header row's cell holds the title, which names no row: no data row under the cursor.
+    if (!read_row_id(grid.cell_text(grid.cursor_row(), 10))) {
         ctx.ui.message_box(QStringLiteral("请选择要修改的行！"));
         return;
     }

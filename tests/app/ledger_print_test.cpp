@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -140,30 +141,6 @@ TEST_F(ledger_print, prints_the_header_every_row_and_the_totals_row) {
                     QStringLiteral("合计 3 3000 12.5 2987.5")));
 }
 
-TEST_F(ledger_print, a_long_book_repeats_the_header_on_each_page_and_ends_with_the_totals) {
-    const int rows = 150;
-    show_a_long_book(rows);
-
-    QStringList pages = pdf_text(print_to_pdf()).split(u'\f');
-    if (!pages.isEmpty() && lines_of(pages.back()).isEmpty()) {
-        pages.removeLast();
-    }
-    ASSERT_GT(pages.size(), 1);
-    QStringList printed_rows;
-    for (const QString& page : pages) {
-        const QStringList lines = lines_of(page);
-        ASSERT_FALSE(lines.isEmpty());
-        EXPECT_EQ(lines.front(), printed_header);
-        printed_rows << lines.mid(1);
-    }
-    ASSERT_EQ(printed_rows.size(), rows + 1);
-    for (int i = 1; i <= rows; ++i) {
-        EXPECT_THAT(printed_rows[i - 1].toStdString(),
-                    HasSubstr(QStringLiteral(" %1 第%1笔 ann").arg(i).toStdString()));
-    }
-    EXPECT_EQ(printed_rows.back(), QStringLiteral("合计 150 150 0 150"));
-}
-
 // The pages of a PDF file as poppler reads them, each as its lines.
 std::vector<QStringList> pages_of(const QString& file) {
     std::vector<QStringList> pages;
@@ -174,6 +151,31 @@ std::vector<QStringList> pages_of(const QString& file) {
         pages.pop_back();
     }
     return pages;
+}
+
+// Checks the pages of a print of show_a_long_book: the header on top of each page, and under the
+// headers every row once, in its order, then the totals row.
+void expect_the_long_book(const std::vector<QStringList>& pages, int rows) {
+    ASSERT_GT(pages.size(), 1U);
+    QStringList printed_rows;
+    for (const QStringList& lines : pages) {
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.front(), printed_header);
+        printed_rows << lines.mid(1);
+    }
+    ASSERT_EQ(printed_rows.size(), rows + 1);
+    for (int i = 1; i <= rows; ++i) {
+        EXPECT_THAT(printed_rows[i - 1].toStdString(),
+                    HasSubstr(QStringLiteral(" %1 第%1笔 ann").arg(i).toStdString()));
+    }
+    EXPECT_EQ(printed_rows.back(), QStringLiteral("合计 %1 %1 0 %1").arg(rows));
+}
+
+TEST_F(ledger_print, a_long_book_repeats_the_header_on_each_page_and_ends_with_the_totals) {
+    const int rows = 150;
+    show_a_long_book(rows);
+
+    expect_the_long_book(pages_of(print_to_pdf()), rows);
 }
 
 // The rows of a print and its whole texts: the incomes of the report that made the totals row
@@ -394,6 +396,119 @@ INSTANTIATE_TEST_SUITE_P(
                         [](int, int cursor_page) {
                             return std::vector<int>{cursor_page};
                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where poppler finds the words of one page of a PDF file, in points from the paper's top left.
+struct page_words {
+    QSizeF paper;
+    QRectF words; // the box around every word of the page
+};
+
+std::vector<page_words> words_of(const QString& file) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                               QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    EXPECT_TRUE(reader.waitForFinished(-1));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QString boxes = QString::fromUtf8(reader.readAllStandardOutput());
+    static const QRegularExpression page_tag(
+        QStringLiteral(R"x(<page width="([0-9.]+)" height="([0-9.]+)">)x"));
+    static const QRegularExpression word_tag(QStringLiteral(
+        R"x(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">)x"));
+    std::vector<page_words> pages;
+    for (const QString& page : boxes.split(QStringLiteral("</page>"))) {
+        const QRegularExpressionMatch size = page_tag.match(page);
+        if (!size.hasMatch()) {
+            continue;
+        }
+        page_words words;
+        words.paper = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+        for (auto word = word_tag.globalMatch(page); word.hasNext();) {
+            const QRegularExpressionMatch box = word.next();
+            words.words |= QRectF(QPointF(box.captured(1).toDouble(), box.captured(2).toDouble()),
+                                  QPointF(box.captured(3).toDouble(), box.captured(4).toDouble()));
+        }
+        pages.push_back(words);
+    }
+    return pages;
+}
+
+struct printable_area_case {
+    const char* name;
+    std::function<void(QPrinter&)> set_up;
+};
+
+void PrintTo(const printable_area_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class printable_area : public ledger_print,
+                       public ::testing::WithParamInterface<printable_area_case> {};
+
+// A printer drops what lies in its paper's margins: each page's header, rows and the totals row
+// stay inside the paper less the margins of the printer's page layout, and still every row prints,
+// once, in its order.
+TEST_P(printable_area, holds_every_page_from_the_header_to_the_last_row) {
+    const int rows = 150;
+    show_a_long_book(rows);
+    QRectF area; // in points
+    const QString file = print_to_pdf([&area](QPrinter& printer) {
+        GetParam().set_up(printer);
+        const QPageLayout layout = printer.pageLayout();
+        area = QRectF(QPointF(), layout.fullRect(QPageLayout::Point).size())
+                   .marginsRemoved(layout.margins(QPageLayout::Point));
+    });
+
+    const std::vector<page_words> pages = words_of(file);
+    // poppler's boxes are whole glyph cells; a hair's rounding is not a row in the margin.
+    const QRectF inside = area.adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const QRectF& words = pages[page].words;
+        EXPECT_TRUE(inside.contains(words))
+            << "page " << page + 1 << ": words from " << words.top() << " to " << words.bottom()
+            << " pt and " << words.left() << " to " << words.right() << " pt; printable "
+            << area.top() << " to " << area.bottom() << " and " << area.left() << " to "
+            << area.right() << " of " << pages[page].paper.height() << " pt";
+    }
+    expect_the_long_book(pages_of(file), rows);
+    EXPECT_EQ(pages.size(), pages_of(file).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    papers, printable_area,
+    ::testing::Values(printable_area_case{"a4_portrait",
+                                          [](QPrinter&) {
+                                          }},
+                      printable_area_case{"a5_landscape",
+                                          [](QPrinter& printer) {
+                                              printer.setPageSize(QPageSize(QPageSize::A5));
+                                              printer.setPageOrientation(QPageLayout::Landscape);
+                                          }},
+                      printable_area_case{"letter",
+                                          [](QPrinter& printer) {
+                                              printer.setPageSize(QPageSize(QPageSize::Letter));
+                                          }},
+                      // The margins of a printer that cannot print near the paper's edges.
+                      printable_area_case{"a4_with_wide_margins",
+                                          [](QPrinter& printer) {
+                                              printer.setPageMargins(QMarginsF(12, 25, 18, 30),
+                                                                     QPageLayout::Millimeter);
+                                          }},
+                      // The painter's origin moves to the paper's corner; the margins still hold.
+                      printable_area_case{"a4_full_page",
+                                          [](QPrinter& printer) {
+                                              printer.setPageMargins(QMarginsF(15, 15, 15, 15),
+                                                                     QPageLayout::Millimeter);
+                                              printer.setFullPage(true);
+                                          }},
+                      printable_area_case{"a5_landscape_full_page_without_margins",
+                                          [](QPrinter& printer) {
+                                              printer.setPageSize(QPageSize(QPageSize::A5));
+                                              printer.setPageOrientation(QPageLayout::Landscape);
+                                              printer.setPageMargins(QMarginsF(),
+                                                                     QPageLayout::Millimeter);
+                                              printer.setFullPage(true);
+                                          }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 QAction* toolbar_action(test_program& program, const QString& caption) {

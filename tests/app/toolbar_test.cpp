@@ -479,6 +479,103 @@ TEST_F(toolbar_commands, a_delete_from_the_entry_window_shows_the_row_the_cursor
     EXPECT_EQ(entry->编辑框_说明->text(), QStringLiteral("正在修改"));
 }
 
+// ---- 编号 beyond what a real holds ----
+
+// bo's row 2^53 and ann's row 2^53 + 1 in the shared ledger table, as a database from elsewhere
+// may number them: read through a real, ann's 编号 names bo's row.
+constexpr qint64 bos_row = qint64{1} << 53;
+constexpr qint64 anns_row = bos_row + 1;
+
+struct row_id_case {
+    const char* name;
+    bool every_operator; // the grid shows a query over the whole table rather than ann's book
+    int cursor;          // the grid row under the cursor
+    QStringList messages_after_the_confirmation;
+    std::vector<QStringList> rows_left; // 编号 and 操作员 of the stored rows
+};
+
+void PrintTo(const row_id_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class rows_past_2_to_53 : public toolbar_commands,
+                          public ::testing::WithParamInterface<row_id_case> {
+protected:
+    void SetUp() override {
+        toolbar_commands::SetUp();
+        add_numbered_row(bos_row, bo, QStringLiteral("bo的"));
+        add_numbered_row(anns_row, ann, QStringLiteral("ann的"));
+        if (GetParam().every_operator) {
+            // As a query's result may show the shared table's rows of more than one operator.
+            ASSERT_TRUE(program.ctx().记录集1.open(
+                QStringLiteral("SELECT * FROM [收支表] ORDER BY [编号]")));
+            program.login().grid_built = false;
+            fill_ledger_grid(program.ctx(), false);
+        } else {
+            refresh_ledger(program.ctx());
+        }
+        grid().set_cursor(GetParam().cursor);
+    }
+
+    void add_numbered_row(qint64 id, const QString& operator_name, const QString& note) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [收支表] ([编号],[日期],[消费方式],[说明],[收入],[支出],"
+                           "[结余],[操作员]) values (?,?,?,?,?,?,?,?)"),
+            {id, QStringLiteral("2026-01-01"), cash, note, real32{0}, real32{5}, real32{-5},
+             operator_name}))
+            << program.ctx().数据库连接1.last_error().toStdString();
+    }
+
+    std::vector<QStringList> stored_rows() {
+        return program.query(
+            QStringLiteral("select [编号],[操作员] from [收支表] order by [编号]"));
+    }
+};
+
+const QStringList bos_stored{QString::number(bos_row), bo};
+const QStringList anns_stored{QString::number(anns_row), ann};
+
+// The delete takes exactly the row under the cursor, and only when it is the operator's own.
+TEST_P(rows_past_2_to_53, the_delete_takes_exactly_the_operators_row_under_the_cursor) {
+    const row_id_case& c = GetParam();
+    program.ui.expect_message(confirm_delete, box_answer::yes);
+    for (const QString& message : c.messages_after_the_confirmation) {
+        program.ui.expect_message(message);
+    }
+
+    trigger(program, QStringLiteral("删除帐目"));
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(stored_rows(), c.rows_left);
+}
+
+// The entry window opens on exactly the row under the cursor.
+TEST_P(rows_past_2_to_53, modify_loads_exactly_the_row_under_the_cursor) {
+    const QString id = grid().cell_text(GetParam().cursor, 10);
+    const QString note = grid().cell_text(GetParam().cursor, 7);
+
+    trigger(program, QStringLiteral("修改帐目"));
+
+    entry_window* entry = open_entry_window(program);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->编辑框_编号->text(), id);
+    EXPECT_EQ(entry->编辑框_说明->text(), note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cursors, rows_past_2_to_53,
+    ::testing::Values(
+        row_id_case{"own_row_in_the_own_book", false, 1, {deleted, nothing_found}, {bos_stored}},
+        row_id_case{
+            "own_row_among_every_operators", true, 2, {deleted, nothing_found}, {bos_stored}},
+        // Nothing is written and the grid stays as it was.
+        row_id_case{"another_operators_row",
+                    true,
+                    1,
+                    {QStringLiteral("删除失败！")},
+                    {bos_stored, anns_stored}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- card payments ----
 
 const QString card_number = QStringLiteral("6222020200112233");
