@@ -1249,20 +1249,18 @@ def a_card_payment_after_a_typed_income_takes_only_its_expense(session):
     session.choose(session.combo("消费方式", entry), "刷卡消费")
     wait_until("the income box emptied by the card payment",
                lambda: income.queryText().characterCount == 0)
-    session.choose(session.combo("银行", entry), bank)
-    session.choose(session.combo("卡号", entry), card)
-    session.type_text(session.find("text", "支出", within=entry), "30")
-    session.type_text(session.find("text", "说明", within=entry), "电视")
-    session.click(session.find("push button", "添加", within=entry))
-    session.acknowledge("添加成功！")
 
+    def pay_by_card(number, expense, note, answer):
+        session.choose(session.combo("银行", entry), bank)
+        session.choose(session.combo("卡号", entry), number)
+        session.type_text(session.find("text", "支出", within=entry), expense)
+        session.type_text(session.find("text", "说明", within=entry), note)
+        session.click(session.find("push button", "添加", within=entry))
+        session.acknowledge(answer)
+
+    pay_by_card(card, "30", "电视", "添加成功！")
     # The same on the card holding nothing: refused, nothing written.
-    session.choose(session.combo("银行", entry), bank)
-    session.choose(session.combo("卡号", entry), empty_card)
-    session.type_text(session.find("text", "支出", within=entry), "20")
-    session.type_text(session.find("text", "说明", within=entry), "冰箱")
-    session.click(session.find("push button", "添加", within=entry))
-    session.acknowledge("银行卡中的余额不足！")
+    pay_by_card(empty_card, "20", "冰箱", "银行卡中的余额不足！")
     session.click(session.find("push button", "返回", within=entry))
     session.wait_gone(entry, "the entry window")
 
