@@ -283,6 +283,9 @@ void entry_window::apply_entry_payment_kind() {
     } else if (kind == card_payment_kind) {
         组合框_卡号->setEnabled(true);
         组合框_银行->setEnabled(true);
+        // A card payment brings nothing in: an income typed before is emptied, not kept out of
+        // reach in a disabled box, so the person sees what the save writes.
+        编辑框_收入->clear();
         编辑框_收入->setEnabled(false);
     }
 }

@@ -67,6 +67,21 @@ stored_row_read read_stored_row(app_context& ctx, qint64 id, stored_row& row) {
     return found ? stored_row_read::found : stored_row_read::missing;
 }
 
+// A card payment takes its expense from the card and brings nothing in: an income in its box
+// (typed before the kind was chosen, or set while the box was disabled) would be counted twice,
+// in the cash and on the card.
+const QString card_payment_takes_no_income =
+    QStringLiteral("【刷卡消费】不能有收入！请重新选择消费方式【刷卡消费】清空收入，或改为"
+                   "【现金消费】！");
+
+// Deposits and withdrawals are written with their movement by the deposit window only: a row of
+// their kind written here would move no money and could never be deleted.
+const QString bank_row_not_added = QStringLiteral(
+    " [存款] 或 [取款] 记录不能添加，请从 主菜单 [银行信息] 选择 [银行存取款] 进行存取款操作！");
+const QString bank_row_not_modified =
+    QStringLiteral(" [存款] 或 [取款] 记录不能修改，请从 主菜单 [银行信息] 选择 [银行存取款] "
+                   "删后该条记录后再进行添加操作！");
+
 } // namespace
 
 void entry_window::save_ledger_entry() {
@@ -98,6 +113,13 @@ void entry_window::save_ledger_entry() {
                            : no_bank ? QStringLiteral("【银行】信息不能为空！")
                                      : QStringLiteral("【卡号】信息不能为空！"));
             (no_bank ? static_cast<QWidget*>(组合框_银行) : 组合框_卡号)->setFocus();
+            return;
+        }
+        const QString income_text = 编辑框_收入->text();
+        if (!income_text.isEmpty() && amount_cents_from_text(income_text) != 0) {
+            // A disabled box takes no focus: the kind is where the person can clear it.
+            refuse(ui, card_payment_takes_no_income,
+                   编辑框_收入->isEnabled() ? static_cast<QWidget*>(编辑框_收入) : 组合框_消费方式);
             return;
         }
     }
@@ -147,6 +169,18 @@ void entry_window::save_ledger_entry() {
         }
     }
     const QString card = 组合框_卡号->currentText();
+    const card_payment_key stored_card_key{stored.date, stored.bank, stored.card, stored.expense,
+                                           stored.kind};
+    // The stored card payment's row, found once: the card test takes its share out of the card,
+    // and the write changes that very row.
+    std::optional<std::optional<stored_card_payment>> stored_card_row;
+    if (modify && stored.kind == card_payment_kind) {
+        stored_card_row = find_card_payment_row(m_ctx, stored_card_key);
+        if (!stored_card_row) {
+            ui.message_box(QStringLiteral("打开数据库失败！"));
+            return;
+        }
+    }
 
     // The operator's book is read once, where it is first needed: the cash test takes its cash
     // sum, and the range test below its reach.
@@ -178,34 +212,40 @@ void entry_window::save_ledger_entry() {
             return;
         }
     } else if (kind == card_payment_kind) {
+        // The card's balance over every operator's movements of it.
         record_set& sum = m_ctx.记录集1;
-        sum.open(QStringLiteral("select [结余] from %1 where [卡号]=?")
-                     .arg(quote_identifier(login.tables.bank_movements)),
-                 {card});
+        if (!sum.open(QStringLiteral("select [结余] from %1 where [卡号]=?")
+                          .arg(quote_identifier(login.tables.bank_movements)),
+                      {card})) {
+            sum.close();
+            ui.message_box(QStringLiteral("打开数据库失败！"));
+            return;
+        }
         const std::optional<qint64> card_balance = sum_of_cents(sum, QStringLiteral("结余"));
         sum.close();
         if (!card_balance) {
             refuse(ui, amount_sum_out_of_range, 编辑框_支出);
             return;
         }
-        const bool stored_on_card = stored.kind == card_payment_kind && stored.card == card;
-        const qint64 own_share = stored_on_card ? stored.net_amount : 0;
-        if (leaves_less_than_nothing(*card_balance - own_share, *net)) {
+        // The stored card payment row comes out of its card as it stands (an older run may have
+        // put an income onto it), and the new one goes in taking the expense alone.
+        const bool stored_on_card = stored_card_row && *stored_card_row && stored.card == card;
+        const card_amounts own_share =
+            stored_on_card ? (*stored_card_row)->amounts : card_amounts{};
+        const card_amounts payment = card_payment_amounts(*expense);
+        if (leaves_less_than_nothing(*card_balance - own_share.balance, payment.balance)) {
             ui.message_box(QStringLiteral("银行卡中的余额不足！"));
             编辑框_支出->setFocus();
             return;
         }
-        // The card payment row goes into the card's sums, in place of the stored one on the
-        // same card; they must stay within the range, as a deposit's must.
+        // The card's sums must stay within the range, as a deposit's must.
         std::optional<card_reach> card_sums = read_card_reach(m_ctx, card);
         if (!card_sums) {
             ui.message_box(QStringLiteral("打开数据库失败！"));
             return;
         }
-        if (stored_on_card) {
-            card_sums->remove({0, stored.expense, stored.net_amount});
-        }
-        card_sums->add({0, *expense, *net});
+        card_sums->remove(own_share);
+        card_sums->add(payment);
         if (!card_sums->within_range()) {
             refuse(ui, amount_sum_out_of_range, 编辑框_支出);
             return;
@@ -243,6 +283,16 @@ void entry_window::save_ledger_entry() {
     const QString ledger = quote_identifier(login.tables.ledger);
     connection& db = m_ctx.数据库连接1;
 
+    // Deposits and withdrawals belong to the deposit window, whichever kind the box now shows.
+    if (is_bank_mirror_kind(kind) || (modify && is_bank_mirror_kind(stored.kind))) {
+        if (modify) {
+            ui.message_box(bank_row_not_modified);
+        } else {
+            refuse(ui, bank_row_not_added, 组合框_消费方式);
+        }
+        return;
+    }
+
     if (!modify) {
         transaction pair(db);
         const bool added =
@@ -252,7 +302,7 @@ void entry_window::save_ledger_entry() {
                                       "values (?,?,?,?,?,?,?,?,?,?,?)")
                            .arg(ledger),
                        values) &&
-            (kind != card_payment_kind || insert_card_payment_row(m_ctx, card_row, *net)) &&
+            (kind != card_payment_kind || insert_card_payment_row(m_ctx, card_row)) &&
             pair.commit();
         if (!added) {
             pair.rollback();
@@ -271,12 +321,6 @@ void entry_window::save_ledger_entry() {
         return;
     }
 
-    // Deposits and withdrawals belong to the deposit window, whichever kind the box now shows.
-    if (is_bank_mirror_kind(kind) || is_bank_mirror_kind(stored.kind)) {
-        ui.message_box(QStringLiteral(" [存款] 或 [取款] 记录不能修改，请从 主菜单 [银行信息] 选择 "
-                                      "[银行存取款] 删后该条记录后再进行添加操作！"));
-        return;
-    }
     const bool unchanged = stored.date == date && stored.kind == kind &&
                            stored.income_category == 组合框_收入科目->currentText() &&
                            stored.expense_category == 组合框_支出科目->currentText() &&
@@ -291,10 +335,11 @@ void entry_window::save_ledger_entry() {
     sql_params update = values;
     update.push_back(*m_loaded_row_id);
     update.push_back(login.operator_name);
-    const card_payment_key stored_card_row{stored.date, stored.bank, stored.card, stored.expense,
-                                           stored.kind};
-    const bool was_card = stored.kind == card_payment_kind;
     const bool is_card = kind == card_payment_kind;
+    // The stored card payment's row, when it has one: an older loss of it is mended by writing
+    // the row anew, so every card payment keeps exactly one.
+    const std::optional<stored_card_payment> paired =
+        stored_card_row ? *stored_card_row : std::nullopt;
     transaction pair(db);
     bool changed =
         pair.started() &&
@@ -306,12 +351,12 @@ void entry_window::save_ledger_entry() {
                    update) &&
         db.changes() > 0;
     // The card payment row follows its ledger row through every change of kind.
-    if (changed && was_card && is_card) {
-        changed = update_one_card_payment_row(m_ctx, stored_card_row, card_row, *net);
-    } else if (changed && was_card) {
-        changed = delete_one_card_payment_row(m_ctx, stored_card_row);
+    if (changed && is_card && paired) {
+        changed = update_card_payment_row(m_ctx, paired->id, card_row);
     } else if (changed && is_card) {
-        changed = insert_card_payment_row(m_ctx, card_row, *net);
+        changed = insert_card_payment_row(m_ctx, card_row);
+    } else if (changed && paired) {
+        changed = delete_card_payment_row(m_ctx, paired->id);
     }
     if (!changed || !pair.commit()) {
         pair.rollback();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/card_reach.h"
+
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace fenvara {
 
@@ -11,7 +14,7 @@ struct app_context;
 inline const QString cash_payment_kind = QStringLiteral("现金消费");
 inline const QString card_payment_kind = QStringLiteral("刷卡消费");
 // The kinds of the mirror rows that deposits and withdrawals write; only the deposit window
-// changes or deletes them.
+// writes, changes or deletes them.
 inline const QString deposit_kind = QStringLiteral("存款");
 inline const QString withdrawal_kind = QStringLiteral("取款");
 
@@ -30,16 +33,37 @@ struct card_payment_key {
     QString note = card_payment_kind;
 };
 
-// Writes the card payment row of a new card entry into the operator's bank movement table;
-// 存款 stays empty.
-bool insert_card_payment_row(app_context& ctx, const card_payment_key& row, qint64 net_amount);
+// What a card payment row holds: its expense taken from the card and nothing else, 结余 being
+// 存款 − 取款 as every reader of the card (a restore among them) works it out. A card payment
+// brings no income onto the card.
+inline card_amounts card_payment_amounts(qint64 withdrawal) {
+    return {0, withdrawal, -withdrawal};
+}
 
-// Deletes one card payment row of the operator with these values, even where two equal card
-// payments have two equal rows. Finding none is not a failure.
+// One stored card payment row of the operator, as it stands: rows written by older runs may hold
+// another 结余 than card_payment_amounts() gives.
+struct stored_card_payment {
+    qint64 id = 0;
+    card_amounts amounts;
+};
+
+// The first (by 编号) of the operator's card payment rows with these values, so that a statement
+// touches one row only, even where two equal card payments have two equal rows. Nothing inside
+// when no row has them; nothing at all when the table cannot be read.
+std::optional<std::optional<stored_card_payment>>
+find_card_payment_row(app_context& ctx, const card_payment_key& key);
+
+// Writes the card payment row of a card entry into the operator's bank movement table; 存款
+// stays empty.
+bool insert_card_payment_row(app_context& ctx, const card_payment_key& row);
+
+// Rewrites the operator's card payment row with this 编号 to the values now; 存款 becomes 0.
+bool update_card_payment_row(app_context& ctx, qint64 id, const card_payment_key& now);
+
+// Deletes the operator's card payment row with this 编号.
+bool delete_card_payment_row(app_context& ctx, qint64 id);
+
+// Deletes one card payment row of the operator with these values. Finding none is not a failure.
 bool delete_one_card_payment_row(app_context& ctx, const card_payment_key& key);
-
-// Rewrites one card payment row of the operator with these values.
-bool update_one_card_payment_row(app_context& ctx, const card_payment_key& key,
-                                 const card_payment_key& now, qint64 net_amount);
 
 } // namespace fenvara

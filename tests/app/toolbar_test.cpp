@@ -613,7 +613,7 @@ protected:
         key.bank = bank_name;
         key.card = card_number;
         key.withdrawal = cents(amount);
-        ASSERT_TRUE(insert_card_payment_row(program.ctx(), key, -cents(amount)));
+        ASSERT_TRUE(insert_card_payment_row(program.ctx(), key));
     }
 
     std::vector<QStringList> bank_rows() {

@@ -579,6 +579,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The card's balance is that of every operator's movements of it: ann put 100.1 on the card 6223
+// and bo spent it by card, so the card holds nothing for ann's withdrawal either.
+TEST_F(deposit_test, another_operators_card_payments_drain_the_card) {
+    move(QStringLiteral("2026-12-05"), icbc, QStringLiteral("6223"), 0, 100.1f, -100.1f,
+         QStringLiteral("刷卡消费"), bo);
+    work([&](deposit_form& form) {
+        deposit_form::choose(form.bank(), icbc);
+        deposit_form::choose(form.card(), QStringLiteral("6223"));
+        EXPECT_EQ(form.balance()->text(), "0");
+        deposit_form::retype(form.withdrawal_type(), QStringLiteral("取款到外帐户"));
+        deposit_form::retype(form.withdrawal(), QStringLiteral("0.01"));
+        program.ui.expect_message(QStringLiteral("银行卡中的余额不足！"));
+        form.click("透明标签_点我取款");
+    });
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(new_bank_rows(), IsEmpty());
+    EXPECT_THAT(new_ledger_rows(), IsEmpty());
+}
+
 // A balance stored as 0.006 reads as the one cent it shows; a draw of 0.02 is a cent beyond it.
 struct sub_cent_case {
     const char* name;

@@ -207,15 +207,17 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // The payment kind and the bank boxes.
 
-TEST_F(entry_window_use, a_card_payment_keeps_a_typed_income_but_takes_no_more) {
+// A card payment brings nothing in: the income typed before is emptied where the person sees it.
+TEST_F(entry_window_use, a_card_payment_empties_a_typed_income_and_takes_no_more) {
     entry_form form = open_for_adding();
     form.type_income("5");
+    form.type_expense("2");
 
     entry_form::choose(form.kind(), card_kind);
 
-    EXPECT_EQ(form.income()->text(), "5");
+    EXPECT_EQ(form.income()->text(), "");
     EXPECT_FALSE(form.income()->isEnabled());
-    EXPECT_EQ(form.net()->text(), "5");
+    EXPECT_EQ(form.net()->text(), "-2");
     EXPECT_TRUE(form.bank()->isEnabled());
     EXPECT_TRUE(form.card()->isEnabled());
     EXPECT_TRUE(form.income_category()->isEnabled());

@@ -1,11 +1,14 @@
 // The save of the entry window: its refusals in their order, the balance tests, and the ledger row
 // written together with its card payment row.
 
+#include "app/main_window.h"
+#include "app/rollup_menu.h"
 #include "entry_fixture.h"
 #include "support/amount_magnitudes.h"
 #include "support/refusals.h"
 
 #include <gmock/gmock.h>
+#include <tuple>
 
 namespace fenvara::testing {
 namespace {
@@ -354,6 +357,14 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "70.01", .note = "tv"},
             false},
+        // ann put 100 on the card and bo spent it: the card holds nothing for ann either.
+        balance_case{
+            "another_operators_card_payments_drain_the_card",
+            {{card_kind, 0, 100, "bo's tv", card_1, icbc, bo}},
+            {{card_1, 100}},
+            "",
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "0.01", .note = "tv"},
+            false},
         balance_case{
             "another_card_does_not_count",
             {},
@@ -426,6 +437,340 @@ INSTANTIATE_TEST_SUITE_P(
                      {.kind = cash_kind, .expense = "10.01"},
                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// A card payment takes only its expense from its card, whatever income was typed before the kind
+// was chosen: the income box is emptied on the choice, the card is tested against the expense
+// alone and loses exactly that, and the cash keeps what it had. In both table modes.
+
+struct typed_income_case {
+    const char* name;
+    table_mode mode;
+    float card_holds; // put on the card by ann
+    bool modify; // a cash income of 200 turned into the card payment; else 50 typed, then added
+    const char* expense;
+    bool passes;
+    const char* card_after;
+    const char* cash_after; // the ledger's cash balance
+};
+
+void PrintTo(const typed_income_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class typed_income_on_card : public entry_book,
+                             public ::testing::WithParamInterface<typed_income_case> {
+protected:
+    void SetUp() override {
+        set_table_mode(program, GetParam().mode);
+        entry_book::SetUp();
+    }
+
+    const table_names& tables() { return program.login().tables; }
+
+    std::vector<QStringList> rows_of(const QString& table, const char* columns) {
+        return program.query(QStringLiteral("select %1 from \"%2\" order by [编号]")
+                                 .arg(QString::fromUtf8(columns), table));
+    }
+
+    QString card_balance() {
+        return program.query(
+            QStringLiteral("select coalesce(sum([结余]),0) from \"%1\" where [卡号]=?")
+                .arg(tables().bank_movements),
+            {card_1})[0][0];
+    }
+};
+
+TEST_P(typed_income_on_card, takes_the_expense_alone_from_the_card) {
+    const typed_income_case& c = GetParam();
+    const char* ledger_columns = "[消费方式],[收入],[支出],[结余],[说明]";
+    const char* bank_columns = "[存款],[取款],[结余],[说明],[操作员]";
+    program.add_ledger_row(tables().ledger, QStringLiteral("2026-12-01"), cash_kind, 100, 0, ann,
+                           QStringLiteral("wage"));
+    if (c.modify) {
+        program.add_ledger_row(tables().ledger, QStringLiteral("2026-12-02"), cash_kind, 200, 0,
+                               ann, QStringLiteral("gift"));
+    }
+    if (c.card_holds != 0) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral(
+                "insert into \"%1\" ([日期],[银行],[卡号],[存款],[结余],[说明],[操作员]) "
+                "values ('2026-11-01',?,?,?,?,'现金存入',?)")
+                .arg(tables().bank_movements),
+            {icbc, card_1, real32{c.card_holds}, real32{c.card_holds}, ann}));
+    }
+    show_book();
+    const auto ledger_before = rows_of(tables().ledger, ledger_columns);
+    const auto bank_before = rows_of(tables().bank_movements, bank_columns);
+
+    entry_form form = c.modify ? open_on_note("gift") : open_for_adding();
+    if (!c.modify) {
+        form.type_income("50");
+    }
+    entry_form::choose(form.kind(), card_kind);
+    EXPECT_EQ(form.income()->text(), "");
+    form.enter({.bank = icbc, .card = card_1, .expense = c.expense, .note = "tv"});
+    program.ui.expect_message(!c.passes ? card_short : c.modify ? modified : added);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(card_balance(), c.card_after);
+    EXPECT_EQ(grid().total_text(6), c.cash_after);
+    if (!c.passes) {
+        EXPECT_TRUE(form.has_focus(form.expense())) << "the focus is on " << form.focus_name();
+        EXPECT_EQ(rows_of(tables().ledger, ledger_columns), ledger_before);
+        EXPECT_EQ(rows_of(tables().bank_movements, bank_columns), bank_before);
+        return;
+    }
+    const QString expense = QString::fromUtf8(c.expense);
+    EXPECT_THAT(rows_of(tables().ledger, ledger_columns),
+                ElementsAre(QStringList{cash_kind, "100", "0", "100", "wage"},
+                            QStringList{card_kind, "0", expense, "-" + expense, "tv"}));
+    EXPECT_THAT(rows_of(tables().bank_movements, bank_columns),
+                ElementsAre(QStringList{"100", "", "100", "现金存入", ann},
+                            QStringList{"", expense, "-" + expense, card_kind, ann}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, typed_income_on_card,
+    ::testing::Values(
+        typed_income_case{"add_on_a_card_holding_100", table_mode::shared, 100, false, "30", true,
+                          "70", "100"},
+        typed_income_case{"add_on_an_empty_card", table_mode::shared, 0, false, "20", false, "0",
+                          "100"},
+        // The 50 typed would have covered the difference.
+        typed_income_case{"add_of_a_cent_beyond_the_card", table_mode::shared, 100, false, "100.01",
+                          false, "100", "100"},
+        typed_income_case{"add_per_user", table_mode::per_user, 100, false, "30", true, "70",
+                          "100"},
+        typed_income_case{"add_on_an_empty_card_per_user", table_mode::per_user, 0, false, "20",
+                          false, "0", "100"},
+        // The income of 200 leaves the cash: the entry is a card payment now, and nothing more.
+        typed_income_case{"cash_income_into_a_card_payment_on_an_empty_card", table_mode::shared, 0,
+                          true, "30", false, "0", "300"},
+        typed_income_case{"cash_income_into_a_card_payment_on_a_card_holding_100",
+                          table_mode::shared, 100, true, "30", true, "70", "100"},
+        typed_income_case{"cash_income_into_a_card_payment_per_user", table_mode::per_user, 100,
+                          true, "30", true, "70", "100"},
+        typed_income_case{"cash_income_into_a_card_payment_on_an_empty_card_per_user",
+                          table_mode::per_user, 0, true, "30", false, "0", "300"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An income the box did not take (set by a screen reader while the box was disabled, or typed
+// with the kind typed instead of chosen) is refused on a card payment; an income of nothing is
+// none.
+struct card_income_case {
+    const char* name;
+    bool kind_chosen; // else typed, which leaves the income box as it was
+    QString income;
+    bool passes;
+    const char* focus;
+};
+
+void PrintTo(const card_income_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class card_income : public entry_save, public ::testing::WithParamInterface<card_income_case> {};
+
+const QString card_takes_no_income = QStringLiteral(
+    "【刷卡消费】不能有收入！请重新选择消费方式【刷卡消费】清空收入，或改为【现金消费】！");
+
+TEST_P(card_income, is_refused_unless_it_is_nothing) {
+    const card_income_case& c = GetParam();
+    deposit(card_1, 100);
+    show_book();
+    const auto ledger_before = ledger_rows();
+    const auto bank_before = bank_rows();
+    entry_form form = open_for_adding();
+    if (c.kind_chosen) {
+        entry_form::choose(form.kind(), card_kind);
+        form.income()->setText(c.income);
+        form.enter({.bank = icbc, .card = card_1});
+    } else {
+        // The bank boxes stay disabled without the choice: a screen reader sets them.
+        form.type_income(c.income);
+        entry_form::retype(form.kind(), card_kind);
+        form.bank()->setEditText(icbc);
+        form.card()->setEditText(card_1);
+    }
+    form.enter({.expense = "10", .note = "tv"});
+
+    program.ui.expect_message(c.passes ? added : card_takes_no_income);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    if (c.passes) {
+        EXPECT_THAT(card_payment_rows(),
+                    ElementsAre(QStringList{today, icbc, card_1, "", "10", "-10", card_kind, ann}));
+        return;
+    }
+    EXPECT_TRUE(form.has_focus(form.control<QWidget>(c.focus)))
+        << "the focus is on " << form.focus_name();
+    EXPECT_EQ(ledger_rows(), ledger_before);
+    EXPECT_EQ(bank_rows(), bank_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    texts, card_income,
+    ::testing::Values(
+        card_income_case{"set_while_the_box_is_disabled", true, "50", false, "组合框_消费方式"},
+        card_income_case{"a_negative_one", true, "-50", false, "组合框_消费方式"},
+        card_income_case{"no_amount", true, "abc", false, "组合框_消费方式"},
+        card_income_case{"typed_with_the_kind_typed", false, "50", false, "编辑框_收入"},
+        card_income_case{"nothing_written_with_decimals", true, "0.00", true, ""},
+        card_income_case{"nothing_typed_with_the_kind_typed", false, "0", true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A card payment stored by an older run with an income, whose card row took income minus
+// expense, is shown with that income. It is saved again only once the person has emptied the
+// income (choosing the kind again), and its card row then takes the expense alone; the card test
+// takes the old card row out as it stands.
+TEST_F(entry_save, a_card_payment_stored_with_an_income_is_saved_again_only_without_it) {
+    deposit(card_1, 100);
+    write_book({{card_kind, 50, 30, "old tv", card_1, icbc}});
+    const int row = grid_row_with_note("old tv");
+    EXPECT_EQ(grid().cell_text(row, 4), "50");
+    EXPECT_EQ(grid().total_text(4), "50");
+    const auto ledger_before = ledger_rows();
+    const auto bank_before = bank_rows();
+    entry_form form = open_on_row(row);
+    EXPECT_EQ(form.income()->text(), "50");
+    EXPECT_FALSE(form.income()->isEnabled());
+
+    form.type_expense("40");
+    program.ui.expect_message(card_takes_no_income);
+    form.click_save();
+    EXPECT_TRUE(form.has_focus(form.kind())) << "the focus is on " << form.focus_name();
+    EXPECT_EQ(ledger_rows(), ledger_before);
+    EXPECT_EQ(bank_rows(), bank_before);
+
+    // The card holds 100 + 20: without the old row's 20 it covers 100, not a cent more.
+    entry_form::choose(form.kind(), card_kind);
+    EXPECT_EQ(form.income()->text(), "");
+    form.type_expense("100.01");
+    program.ui.expect_message(card_short);
+    form.click_save();
+    EXPECT_EQ(bank_rows(), bank_before);
+
+    form.type_expense("100");
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(ledger_rows(), ElementsAre(QStringList{"2026-12-01", card_kind, "", "", "0", "100",
+                                                       "-100", ann, icbc, card_1, "old tv"}));
+    EXPECT_THAT(card_payment_rows(), ElementsAre(QStringList{"2026-12-01", icbc, card_1, "0", "100",
+                                                             "-100", card_kind, ann}));
+    EXPECT_EQ(program.query(QStringLiteral("select sum([结余]) from [银行表]"))[0][0], "0");
+}
+
+// A ledger card payment that lost its card row (the bank movement table cleared alone) gets one
+// again on its next modify, tested against the card in full.
+TEST_F(entry_save, a_card_payment_without_its_card_row_gets_one_on_a_modify) {
+    write_book({{card_kind, 0, 30, "tv", card_1, icbc}});
+    ASSERT_TRUE(program.execute(QStringLiteral("delete from [银行表]")));
+    deposit(card_1, 40);
+    entry_form form = open_on_note("tv");
+
+    form.type_expense("40.01");
+    program.ui.expect_message(card_short);
+    form.click_save();
+    form.type_expense("40");
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(card_payment_rows(), ElementsAre(QStringList{"2026-12-01", icbc, card_1, "", "40",
+                                                             "-40", card_kind, ann}));
+}
+
+// Deposits and withdrawals are the deposit window's: a row of their kind written here would move
+// no money and could not be deleted. Typed, or loaded from the grid by the roll-up menu's browse
+// items while the window adds, they are refused.
+struct mirror_case {
+    const char* name;
+    QString kind;
+    int browse_item; // of the roll-up menu, onto the mirror row; none (-1) when typed
+};
+
+void PrintTo(const mirror_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class mirror_kind_added : public entry_save, public ::testing::WithParamInterface<mirror_case> {};
+
+const QString bank_row_not_added = QStringLiteral(
+    " [存款] 或 [取款] 记录不能添加，请从 主菜单 [银行信息] 选择 [银行存取款] 进行存取款操作！");
+
+TEST_P(mirror_kind_added, is_refused_and_nothing_is_written) {
+    const mirror_case& c = GetParam();
+    deposit(card_1, 100);
+    // The mirror row alone in the book, so that the browse item lands on it.
+    const bool deposit_row = c.kind == QStringLiteral("存款");
+    write_book(
+        {{c.kind, deposit_row ? 0.0f : 20.0f, deposit_row ? 20.0f : 0.0f, "mirror", card_1, icbc}});
+    const auto ledger_before = ledger_rows();
+    const auto bank_before = bank_rows();
+    entry_form form = open_for_adding();
+    if (c.browse_item >= 0) {
+        program.window().run_rollup_menu_item(rollup_menu::browse_group, c.browse_item);
+        ASSERT_EQ(form.kind()->currentText(), c.kind);
+        ASSERT_EQ(form.save()->text(), "添加");
+    } else {
+        form.enter({.kind = c.kind, .expense = "20", .note = "typed"});
+    }
+
+    program.ui.expect_message(bank_row_not_added);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_TRUE(form.has_focus(form.kind())) << "the focus is on " << form.focus_name();
+    EXPECT_EQ(ledger_rows(), ledger_before);
+    EXPECT_EQ(bank_rows(), bank_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    kinds, mirror_kind_added,
+    ::testing::Values(mirror_case{"deposit_typed", "存款", -1},
+                      mirror_case{"withdrawal_typed", "取款", -1},
+                      mirror_case{"deposit_loaded_by_the_last_item", "存款", 3},
+                      mirror_case{"withdrawal_loaded_by_the_first_item", "取款", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A modify writes the row the window loaded, by its 编号 taken whole: one beyond 2^53 is not its
+// neighbour, and another operator's row beside it in the shared book stays as it is.
+class neighbouring_number : public entry_save, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(neighbouring_number, is_not_the_row_modified) {
+    const QString neighbour_operator = QString::fromUtf8(GetParam());
+    constexpr qint64 two_to_53 = qint64{1} << 53;
+    for (const auto& [id, operator_name, note] :
+         {std::tuple{two_to_53, neighbour_operator, QStringLiteral("neighbour")},
+          std::tuple{two_to_53 + 1, ann, QStringLiteral("mine")}}) {
+        ASSERT_TRUE(program.execute(
+            QStringLiteral("insert into [收支表] ([编号],[日期],[消费方式],[收入],[支出],[结余],"
+                           "[操作员],[说明]) values (?,'2026-12-01',?,10,0,10,?,?)"),
+            {id, cash_kind, operator_name, note}));
+    }
+    show_book();
+    entry_form form = open_on_note("mine");
+    EXPECT_EQ(form.id()->text(), QString::number(two_to_53 + 1));
+
+    form.type_income("12");
+    program.ui.expect_message(modified);
+    form.click_save();
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_THAT(
+        program.query(
+            QStringLiteral("select [编号],[收入],[操作员],[说明] from [收支表] order by [编号]")),
+        ElementsAre(QStringList{QString::number(two_to_53), "10", neighbour_operator, "neighbour"},
+                    QStringList{QString::number(two_to_53 + 1), "12", ann, "mine"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(owners, neighbouring_number, ::testing::Values("ann", "bo"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // The amounts are read on save, whatever set the boxes' texts: here they are set as a screen
@@ -753,8 +1098,6 @@ TEST_F(entry_save, a_card_entry_is_added_with_its_card_payment_row) {
     show_book();
     entry_form form = open_for_adding();
     form.pick_date(QDate(2026, 12, 10));
-    // An income typed before the kind became a card payment stays and is saved.
-    form.enter({.income = "5"});
     form.enter({.kind = card_kind,
                 .bank = icbc,
                 .card = card_1,
@@ -766,11 +1109,11 @@ TEST_F(entry_save, a_card_entry_is_added_with_its_card_payment_row) {
     form.click_save();
 
     EXPECT_THAT(ledger_rows(),
-                ElementsAre(QStringList{"2026-12-10", card_kind, "", "餐饮", "5", "12.34", "-7.34",
+                ElementsAre(QStringList{"2026-12-10", card_kind, "", "餐饮", "0", "12.34", "-12.34",
                                         ann, icbc, card_1, "dinner"}));
     // 存款 is left empty.
     EXPECT_THAT(card_payment_rows(), ElementsAre(QStringList{"2026-12-10", icbc, card_1, "",
-                                                             "12.34", "-7.34", card_kind, ann}));
+                                                             "12.34", "-12.34", card_kind, ann}));
     EXPECT_EQ(form.date()->text(), "2026-12-10");
     EXPECT_EQ(form.kind()->currentText(), card_kind);
     EXPECT_EQ(form.bank()->currentText(), "");
@@ -1105,7 +1448,7 @@ INSTANTIATE_TEST_SUITE_P(
             "add_with_the_bank_movement_table_gone",
             {},
             "",
-            {.kind = card_kind, .bank = icbc, .card = card_1, .income = "5", .note = "refund"},
+            {.kind = card_kind, .bank = icbc, .card = card_1, .expense = "5", .note = "tv"},
             QStringLiteral("drop table [银行表]"),
             QStringLiteral("打开数据库失败！")},
         failure_case{

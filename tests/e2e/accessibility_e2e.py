@@ -1208,6 +1208,93 @@ def a_large_income_keeps_its_fen_on_screen_and_through_an_unchanged_modify(sessi
     exit_through_toolbar(session, main)
 
 
+@scenario
+def a_card_payment_after_a_typed_income_takes_only_its_expense(session):
+    """On a card holding 100, put there in 银行存取款: 50 typed as income, then 刷卡消费 chosen,
+    empties the income box; a payment of 30 leaves the card at exactly 70 and the cash balance as
+    it was. A card payment on a card holding nothing is refused and writes nothing."""
+    user, password = "郑一卡", "abc123"
+    main = log_in_as_new_user(session, user, password)
+    ledger = session.find("table", "收支明细", within=main)
+    totals = session.find("table", "合计", within=main)
+    toolbar = session.find("tool bar", "工具条", within=main)
+    bank, card, empty_card = "工商银行", "6222000011112222", "6222000033334444"
+
+    open_menu(session, main, "银行信息", "银行类别")
+    cards = session.window("dialog", "银行信息录入")
+    for number in (card, empty_card):
+        session.type_text(session.find("text", "银行", within=cards), bank)
+        session.type_text(session.find("text", "卡号", within=cards), number)
+        session.click(session.find("push button", "保存", within=cards))
+        session.acknowledge("保存成功！")
+        wait_for_records(session, session.find("table", "银行卡列表", within=cards),
+                         f"the card {number} in the list of cards",
+                         lambda rows, n=number: any(row.get("卡号") == n for row in rows))
+    session.click(session.find("push button", "返回", within=cards))
+    session.wait_gone(cards, "the bank card window")
+
+    def card_balance(number):
+        """The card's balance as the deposit window shows it once the card is chosen."""
+        open_menu(session, main, "银行信息", "银行存取款")
+        deposits = session.window("dialog", "银行存取款")
+        session.choose(session.combo("银行", deposits), bank)
+        session.choose(session.combo("卡号", deposits), number)
+        return deposits
+
+    # 100 put onto the card from an account outside the book: the cash stays at nothing.
+    deposits = card_balance(card)
+    session.choose(session.combo("存款类别", deposits), "外帐户存入")
+    session.type_text(session.find("text", "存款", within=deposits), "100")
+    session.press(session.find("push button", "点我存款", within=deposits))
+    session.answer(session.message_box(f"确认要将 100 元现金存入【{bank}】卡号为[{card}]的帐户吗？"),
+                   "是(Y)")
+    session.acknowledge("存款成功！")
+    session.click(session.find("push button", "返回", within=deposits))
+    session.wait_gone(deposits, "the deposit window")
+
+    def cash_stays_at_nothing(what):
+        session.wait_for_rows(totals, what, lambda rows: rows and amount(rows[0][6]) == 0)
+
+    cash_stays_at_nothing("the cash balance at nothing before the card payment")
+
+    session.click(session.find("push button", "添加帐目", within=toolbar))
+    entry = session.window("dialog", "收支信息录入")
+    income = session.find("text", "收入", within=entry)
+    session.type_text(income, "50")
+    session.choose(session.combo("消费方式", entry), "刷卡消费")
+    wait_until("the income box emptied by the card payment",
+               lambda: income.queryText().characterCount == 0)
+
+    def pay_by_card(number, expense, note, answer):
+        session.choose(session.combo("银行", entry), bank)
+        session.choose(session.combo("卡号", entry), number)
+        session.type_text(session.find("text", "支出", within=entry), expense)
+        session.type_text(session.find("text", "说明", within=entry), note)
+        session.click(session.find("push button", "添加", within=entry))
+        session.acknowledge(answer)
+
+    pay_by_card(card, "30", "电视", "添加成功！")
+    # The same on the card holding nothing: refused, nothing written.
+    pay_by_card(empty_card, "20", "冰箱", "银行卡中的余额不足！")
+    session.click(session.find("push button", "返回", within=entry))
+    session.wait_gone(entry, "the entry window")
+
+    wait_for_records(session, ledger, "the card payment alone in the ledger, without income",
+                     lambda rows: len(rows) == 1 and (row := with_note(rows, "电视"))
+                     and row["消费方式"] == "刷卡消费" and amount(row["收入"]) == 0
+                     and amount(row["支出"]) == 30)
+    cash_stays_at_nothing("the cash balance still at nothing")
+
+    for number, left in ((card, 70), (empty_card, 0)):
+        deposits = card_balance(number)
+        balance = session.find("text", "结余", within=deposits)
+        wait_until(f"the card {number} at exactly {left}",
+                   lambda: amount(balance.queryText().getText(0, -1)) == left)
+        session.click(session.find("push button", "返回", within=deposits))
+        session.wait_gone(deposits, "the deposit window")
+    exit_through_toolbar(session, main)
+
+
 @scenario(settings="[tables]\nmode=per-user\n")
 def one_book_per_name_whatever_the_letter_case(session):
     """In per-user table mode every user's tables carry the name, and the database takes table

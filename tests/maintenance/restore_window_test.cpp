@@ -1,4 +1,6 @@
+#include "app/main_window.h"
 #include "app/startup.h"
+#include "book/entry_window.h"
 #include "core/action_label.h"
 #include "core/ledger_view.h"
 #include "core/schema.h"
@@ -12,14 +14,17 @@
 #include "support/archives.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <gmock/gmock.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -587,6 +592,45 @@ TEST_F(restore, per_user_mode_brings_each_users_cards_and_categories_back_to_tha
               (std::vector<QStringList>{{"工行", "6222", "ann's street"}}));
     EXPECT_EQ(table_rows(program, QStringLiteral("bob银行信息表")),
               (std::vector<QStringList>{{"建行", "6227", "bob's street"}}));
+}
+
+// A card payment's row holds what the restore writes for it (结余 = 存款 − 取款), so the card's
+// balance after a backup restored into a cleared bank movement table is the one before, to the
+// cent, even where an income was typed before the payment was chosen.
+TEST_F(restore, a_cards_balance_after_a_backup_and_restore_is_the_one_before) {
+    start(table_mode::shared);
+    const QString card = QStringLiteral("6222-1");
+    insert_rows(program.ctx().数据库连接1, QStringLiteral("银行表"),
+                {{QStringLiteral("2026-01-01"), QStringLiteral("工行"), card, real32{100.0F},
+                  real32{0.0F}, real32{100.0F}, QStringLiteral("现金存入"), ann}});
+    add_entry("2026-01-01", 10, QStringLiteral("工资"));
+    refresh_ledger(program.ctx());
+    program.window().工具条1->findChild<QAction*>(QStringLiteral("添加帐目"))->trigger();
+    auto* entry = dynamic_cast<entry_window*>(program.ctx().entry_window);
+    ASSERT_NE(entry, nullptr);
+    entry->编辑框_收入->setText(QStringLiteral("50"));
+    entry->组合框_消费方式->setCurrentText(QStringLiteral("刷卡消费"));
+    entry->apply_entry_payment_kind();
+    entry->组合框_银行->setEditText(QStringLiteral("工行"));
+    entry->组合框_卡号->setEditText(card);
+    entry->编辑框_支出->setText(QStringLiteral("30.25"));
+    entry->编辑框_说明->setText(QStringLiteral("电视"));
+    program.ui.expect_message(QStringLiteral("添加成功！"));
+    click(entry->按钮_保存);
+    entry->close();
+    const auto card_balance = [&] {
+        return program.query(QStringLiteral("select sum([结余]) from [银行表] where [卡号]=?"),
+                             {card})[0][0];
+    };
+    ASSERT_EQ(card_balance(), "69.75");
+    back_up();
+    ASSERT_TRUE(program.execute(QStringLiteral("delete from [银行表]")));
+
+    restore_all(program.path(archive_name));
+
+    EXPECT_TRUE(program.ui.all_used());
+    EXPECT_EQ(card_balance(), "69.75");
+    EXPECT_EQ(table_rows(program, QStringLiteral("银行表")).size(), 2u);
 }
 
 TEST_F(restore, two_equal_entries_one_deleted_both_come_back_and_nothing_else_doubles) {
