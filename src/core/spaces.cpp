@@ -2,17 +2,17 @@
 
 namespace fenvara {
 
-namespace {
-
 bool is_invisible(char32_t code) {
     return QChar::isSpace(code) || QChar::category(code) == QChar::Other_Format;
 }
 
-} // namespace
+QString remove_invisible_characters(const QString& text) {
+    return remove_code_points_if(text, is_invisible);
+}
 
 // Characters beyond the basic plane are taken whole, so the tag characters go and no surrogate is
 // ever left alone.
-QString remove_invisible_characters(const QString& text) {
+QString remove_code_points_if(const QString& text, bool (*removed_kind)(char32_t)) {
     QString kept;
     bool removed = false;
     const qsizetype size = text.size();
@@ -21,13 +21,13 @@ QString remove_invisible_characters(const QString& text) {
         const char32_t code =
             pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t{text[i].unicode()};
         const qsizetype length = pair ? 2 : 1;
-        const bool invisible = is_invisible(code);
-        if (invisible && !removed) {
-            // Most texts hold nothing invisible and are handed back as they are, without a copy.
+        const bool goes = removed_kind(code);
+        if (goes && !removed) {
+            // Most texts hold nothing of the kind and are handed back as they are, without a copy.
             removed = true;
             kept.reserve(size);
             kept.append(text.constData(), i);
-        } else if (!invisible && removed) {
+        } else if (!goes && removed) {
             kept.append(text.constData() + i, length);
         }
         i += length;

@@ -25,5 +25,11 @@ inline QString remove_all_spaces(QString text) {
 // any format character, which shows nothing of its own (soft hyphen, word joiner, direction marks
 // and embeddings, tag characters), so that no two accounts look alike.
 QString remove_invisible_characters(const QString& text);
+// Whether remove_invisible_characters takes the code point out.
+bool is_invisible(char32_t code);
+
+// The text without the code points of the kind; a character beyond the basic plane is judged and
+// taken out whole, never one half of it.
+QString remove_code_points_if(const QString& text, bool (*removed_kind)(char32_t));
 
 } // namespace fenvara

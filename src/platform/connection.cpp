@@ -4,8 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace fenvara {
 
@@ -39,22 +43,49 @@ bool bind_all(sqlite3_stmt* stmt, const sql_params& params) {
 
 namespace {
 
-// Whether nothing but blanks, comments and empty statements follows the first statement of a text.
-// SQLite prepares the first statement alone and hands back the rest unread, so a second statement
-// would silently never run while the first one reported success. The rest is read by SQLite's own
-// parser (prepared, never run), so a semicolon inside a literal or a trigger's body is no end.
-bool nothing_follows(sqlite3* db, const char* rest, const char* end) {
-    while (rest < end) {
-        sqlite3_stmt* raw = nullptr;
-        const char* next = nullptr;
-        const int rc = sqlite3_prepare_v2(db, rest, static_cast<int>(end - rest), &raw, &next);
-        const prepared_statement statement(raw);
-        if (rc != SQLITE_OK || statement || next == nullptr || next <= rest) {
-            return false;
+// The statements of the text as SQLite would read them one after the other, each without its
+// closing semicolon. SQLite's own reading of where a statement ends (sqlite3_complete) finds them,
+// and nothing of the text is prepared: a pragma takes effect as it is prepared, so a text that is
+// refused must not be. Only a semicolon at which SQLite would end a statement counts, so one inside
+// a quoted text, a comment or a trigger's body is no end.
+std::vector<std::string_view> statements_of(std::string_view text) {
+    std::vector<std::string_view> statements;
+    std::string prefix;
+    std::size_t start = 0;
+    for (std::size_t semicolon = text.find(';'); semicolon != std::string_view::npos;
+         semicolon = text.find(';', semicolon + 1)) {
+        prefix.assign(text.substr(0, semicolon + 1));
+        if (sqlite3_complete(prefix.c_str()) != 0) {
+            statements.push_back(text.substr(start, semicolon - start));
+            start = semicolon + 1;
         }
-        rest = next;
     }
-    return true;
+    statements.push_back(text.substr(start));
+    return statements;
+}
+
+// Whether a statement of statements_of is only blanks and comments: then, and only then, does a
+// semicolon before it leave SQLite at the start of a statement still. A comment left open at the
+// end is one that SQLite reads to the end, as it does when it prepares.
+bool is_empty_statement(std::string_view statement) {
+    for (const std::string_view closing : {std::string_view(), std::string_view("*/")}) {
+        std::string probe(";");
+        probe.append(statement).append(closing);
+        if (sqlite3_complete(probe.c_str()) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How many statements of the text are not empty ones.
+std::ptrdiff_t statements_in(std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return 0;
+    }
+    return std::ranges::count_if(statements_of(text), [](std::string_view statement) {
+        return !is_empty_statement(statement);
+    });
 }
 
 bool set_key(sqlite3* db, const QString& password) {
@@ -174,7 +205,14 @@ prepared_statement connection::prepare_unbound(const QString& statement) {
         return {};
     }
     const QByteArray sql = statement.toUtf8();
-    const char* const end = sql.constData() + sql.size();
+    const std::string_view text(sql.constData(), static_cast<std::size_t>(sql.size()));
+    // SQLite prepares the first statement alone and hands back the rest unread, so a second
+    // statement would silently never run while the first one reported success. The text is
+    // judged whole before any of it is prepared.
+    if (statements_in(text) > 1) {
+        m_last_error = QStringLiteral("prepare: more than one statement");
+        return {};
+    }
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc =
@@ -188,7 +226,9 @@ prepared_statement connection::prepare_unbound(const QString& statement) {
         m_last_error = QStringLiteral("prepare: no statement");
         return {};
     }
-    if (!nothing_follows(m_db, tail, end)) {
+    // Where SQLite itself ended the statement, the rest must be as judged above.
+    if (tail == nullptr ||
+        statements_in(text.substr(static_cast<std::size_t>(tail - sql.constData()))) != 0) {
         m_last_error = QStringLiteral("prepare: more than one statement");
         return {};
     }

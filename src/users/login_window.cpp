@@ -4,8 +4,10 @@
 #include "core/form_controls.h"
 #include "core/ledger_view.h"
 #include "core/main_frame.h"
+#include "core/refusal.h"
 #include "core/schema.h"
 #include "core/spaces.h"
+#include "core/user_names.h"
 #include "core/working_database.h"
 #include "platform/settings.h"
 #include "users/login_artwork.h"
@@ -172,6 +174,16 @@ void login_window::log_in() {
         return;
     }
 
+    // Without the blanks, as every version has made it: an account stored with an invisible
+    // character by an earlier version keeps its own book and tables.
+    const QString operator_name = remove_all_spaces(name);
+    // An account made while the tables were shared may be one whose tables SQLite keeps for
+    // itself now that each user has his own: it would log in to a book that no save can reach.
+    if (names_reserved_tables(operator_name, m_ctx.login.tables_mode)) {
+        refuse(m_ctx.ui, user_name_refusal(user_name_fault::reserved_table_name), 组合框_用户名);
+        return;
+    }
+
     login_state& login = m_ctx.login;
     // The login that ends is over from here: a window of it that is being closed, or that is
     // waiting on a question or amid a run, acts on nothing more.
@@ -185,9 +197,7 @@ void login_window::log_in() {
         m_ctx.frame->show_tray_icon();
     }
     login.grid_built = false;
-    // Without the blanks, as every version has made it: an account stored with an invisible
-    // character by an earlier version keeps its own book and tables.
-    login.operator_name = remove_all_spaces(name);
+    login.operator_name = operator_name;
     login.tables = get_table_names_for_user(login.operator_name, login.tables_mode);
     // The name as typed decides the administrator's view here, as the login always has.
     open_ledger_view(m_ctx, name == administrator_name);

@@ -186,18 +186,7 @@ bool user_accounts_window::name_allowed() {
     if (!fault) {
         return true;
     }
-    switch (*fault) {
-    case user_name_fault::empty:
-        refuse(m_ctx.ui, QStringLiteral("请输入用户名！"), 编辑框_用户名);
-        break;
-    case user_name_fault::control_character:
-        refuse(m_ctx.ui, QStringLiteral("用户名不能包含控制字符！"), 编辑框_用户名);
-        break;
-    case user_name_fault::reserved_table_name:
-        refuse(m_ctx.ui, QStringLiteral("用户名不能以sqlite_开头，数据库保留这样的表名！"),
-               编辑框_用户名);
-        break;
-    }
+    refuse(m_ctx.ui, user_name_refusal(*fault), 编辑框_用户名);
     return false;
 }
 

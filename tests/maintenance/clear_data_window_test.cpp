@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace fenvara::testing {
@@ -164,35 +166,63 @@ TEST_F(clear_data, refusals_and_cancel_leave_every_table_and_the_window_as_they_
     }
 }
 
-// 重新登录 while the question is open, as a screen reader triggers it over a modal box: the
-// question answers Cancel whatever was going to be pressed, the window closes without a word, and
-// nothing of either user is cleared.
-TEST_F(clear_data, a_new_login_amid_the_question_cancels_it_and_closes_the_window) {
+// 重新登录 while the question is open, as a screen reader triggers it over a modal box. The new
+// login closes the window, which is still there when the question returns (an event loop deletes
+// it later): it clears nothing of either user, says nothing more and is gone. Two guards keep it
+// so, and each one holds alone, which the last two cases show: the new login ends the question,
+// which answers Cancel whatever was going to be pressed, and the window reads after the question
+// whether its login has ended.
+TEST_F(clear_data, a_new_login_amid_the_question_clears_nothing_and_closes_the_window) {
+    struct relogin_case {
+        const char* name;
+        // What happens while the question is open, before it is answered OK.
+        std::function<void(test_program&)> meanwhile;
+        QString operator_after;
+    };
+    const auto log_in_bob = [](test_program& program) {
+        program.script_login(bob, user_password);
+        program.window().重新登录->trigger();
+        EXPECT_EQ(program.login().operator_name, bob);
+    };
+    const std::vector<relogin_case> cases{
+        {"a_new_login", log_in_bob, bob},
+        // Only the question's own end keeps bob's tables: the window misses that its login ended.
+        {"a_new_login_that_the_window_misses",
+         [&log_in_bob](test_program& program) {
+             log_in_bob(program);
+             --program.login().login_count;
+         },
+         bob},
+        // Only the window's own reading keeps ann's: her login ends without ending the question.
+        {"an_end_of_the_login_that_the_question_misses",
+         [](test_program& program) { ++program.login().login_count; }, ann},
+    };
     for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
-        SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
-        test_program program;
-        QPointer window = open_clear_data(program, mode);
-        ASSERT_NE(window, nullptr);
-        const QStringList ann_before = left_for(program, ann);
-        const QStringList bob_before = left_for(program, bob);
+        for (const relogin_case& c : cases) {
+            SCOPED_TRACE(std::string(mode == table_mode::shared ? "shared " : "per-user ") +
+                         c.name);
+            test_program program;
+            QPointer window = open_clear_data(program, mode);
+            ASSERT_NE(window, nullptr);
+            const QStringList ann_before = left_for(program, ann);
+            const QStringList bob_before = left_for(program, bob);
 
-        QTest::mouseClick(window->透明标签_点我全选, Qt::LeftButton);
-        program.ui.expect_message(question, box_answer::ok, [&program, &window] {
-            program.script_login(bob, user_password);
-            program.window().重新登录->trigger();
-            EXPECT_EQ(program.login().operator_name, bob);
-            // Deleted as an event loop deletes a closed window, before the question returns.
+            QTest::mouseClick(window->透明标签_点我全选, Qt::LeftButton);
+            program.ui.expect_message(question, box_answer::ok,
+                                      [&program, &c] { c.meanwhile(program); });
+            QTest::mouseClick(window->透明标签_点我恢复, Qt::LeftButton);
+
+            EXPECT_TRUE(program.ui.all_used());
+            EXPECT_EQ(program.ui.shown_texts(), std::vector<QString>{question});
+            EXPECT_EQ(program.login().operator_name, c.operator_after);
+            EXPECT_EQ(left_for(program, ann), ann_before);
+            EXPECT_EQ(left_for(program, bob), bob_before);
+            ASSERT_FALSE(window.isNull());
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(window->busy_tag(), QString());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(window.isNull());
-        });
-        QTest::mouseClick(window->透明标签_点我恢复, Qt::LeftButton);
-
-        EXPECT_TRUE(program.ui.all_used());
-        EXPECT_EQ(program.ui.shown_texts(), std::vector<QString>{question});
-        EXPECT_EQ(program.login().operator_name, bob);
-        EXPECT_EQ(left_for(program, ann), ann_before);
-        EXPECT_EQ(left_for(program, bob), bob_before);
-        EXPECT_EQ(program.window().findChild<clear_data_window*>(), nullptr);
+        }
     }
 }
 

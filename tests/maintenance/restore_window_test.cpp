@@ -729,6 +729,63 @@ TEST_F(restore, a_backup_account_whose_name_holds_a_nul_is_refused) {
               (std::vector<QStringList>{{"私人"}}));
 }
 
+// A backup account whose name the accounts window would not take beside the held Bob: one that
+// looks like Bob is Bob, present already and not written again; one that shows nothing is refused
+// with the user table. An ordinary name is restored.
+TEST(restore_of_user_names, follows_the_rule_of_the_accounts_window) {
+    struct name_case {
+        const char* name;
+        QString backup_name;
+        QString message;
+        bool written;
+    };
+    const QString restored = QStringLiteral("已成功恢复数据！共用 0 毫秒");
+    const QString refused = QStringLiteral("恢复数据失败！以下表没有改动：用户表");
+    const std::vector<name_case> cases{
+        {"an_emoji_variation_selector", QStringLiteral("Bob\uFE0F"), restored, false},
+        {"a_combining_grapheme_joiner", QStringLiteral("Bob\u034F"), restored, false},
+        {"a_mongolian_variation_selector", QStringLiteral("Bob\u180B"), restored, false},
+        {"a_lone_combining_mark", QStringLiteral("\u0301"), refused, false},
+        {"a_hangul_filler", QStringLiteral("\u3164"), refused, false},
+        {"a_hangul_choseong_filler", QStringLiteral("\u115F"), refused, false},
+        {"a_braille_blank", QStringLiteral("\u2800"), refused, false},
+        {"an_ordinary_name", QStringLiteral("carl"), restored, true},
+    };
+    for (const name_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_program program;
+        start_with_users(program, {QStringLiteral("Bob"), ann}, ann);
+        // The backup takes a book with a row in it.
+        program.add_ledger_row(QStringLiteral("收支表"), QStringLiteral("2026-01-01"), cash_kind,
+                               10, 0, ann);
+        const QString insert =
+            QStringLiteral("insert into [用户表] ([用户名],[密码]) values (?,?)");
+        ASSERT_TRUE(program.execute(insert, {c.backup_name, QStringLiteral("x")}));
+        program.ui.expect_message(QStringLiteral("备份数据成功！"));
+        backup_database(program.ctx());
+        ASSERT_TRUE(program.execute(QStringLiteral("delete from [用户表] where [用户名]=?"),
+                                    {c.backup_name}));
+        const auto users_before = program.query(QStringLiteral("select [用户名] from [用户表]"));
+
+        program.ui.expect_message(c.message);
+        program.ui.set_next_file(program.path(archive_name));
+        program.ui.on_modal(QStringLiteral("restore_window"), [](QDialog& dialog) {
+            auto& window = static_cast<restore_window&>(dialog);
+            window.选择列表框1->findItems(QStringLiteral("用户表"), Qt::MatchExactly)[0]
+                ->setCheckState(Qt::Checked);
+            click(window.透明标签_点我恢复);
+        });
+        program.window().findChild<QAction*>(QStringLiteral("恢复数据库"))->trigger();
+
+        EXPECT_TRUE(program.ui.all_used());
+        auto users_expected = users_before;
+        if (c.written) {
+            users_expected.push_back({c.backup_name});
+        }
+        EXPECT_EQ(program.query(QStringLiteral("select [用户名] from [用户表]")), users_expected);
+    }
+}
+
 TEST_F(restore, a_working_database_that_cannot_be_opened_ends_the_program_without_packing) {
     start(table_mode::shared);
     add_entry("2026-01-01", 10, {});

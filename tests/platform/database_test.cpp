@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fenvara::testing {
@@ -1058,6 +1059,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "insert into [t] ([名]) values ('a');; ;",
                        {},
                        QStringList{"a"}},
+        statement_case{"an_open_comment_after",
+                       "insert into [t] ([名]) values ('a'); /* to the end; of the text",
+                       {},
+                       QStringList{"a"}},
+        statement_case{"empty_statements_before",
+                       " ; ;insert into [t] ([名]) values ('a')",
+                       {},
+                       QStringList{"a"}},
         statement_case{"semicolon_in_a_text",
                        "insert into [t] ([名]) values ('a; b')",
                        {},
@@ -1076,6 +1085,16 @@ INSTANTIATE_TEST_SUITE_P(
                        std::nullopt},
         statement_case{"a_statement_after_a_comment",
                        "insert into [t] ([名]) values ('a'); /* and */ delete from [log]",
+                       {},
+                       std::nullopt},
+        statement_case{"a_statement_after_empty_ones",
+                       "insert into [t] ([名]) values ('a');; -- x\n; delete from [log]",
+                       {},
+                       std::nullopt},
+        statement_case{"a_statement_after_a_trigger",
+                       "create trigger [copy] after insert on [t] begin "
+                       "insert into [log] values (new.[名]); end; "
+                       "insert into [t] ([名]) values ('a')",
                        {},
                        std::nullopt},
         statement_case{"a_refused_statement_after",
@@ -1112,6 +1131,35 @@ TEST_F(one_statement, a_trigger_whose_body_holds_several_statements_is_made_and_
         db.execute(QStringLiteral("insert into [t] ([名]) values (?)"), {QStringLiteral("a")}));
     EXPECT_THAT(first_column(db, QStringLiteral("select [名] from [log] order by rowid")),
                 ElementsAre("a", "a!"));
+}
+
+// Some pragmas take effect as SQLite prepares them, before any step: a refused text must have
+// none of it prepared, wherever in the text the pragma stands.
+TEST_F(one_statement, a_refused_text_holding_a_pragma_leaves_the_database_as_it_was) {
+    const QString insert = QStringLiteral("insert into [t] ([名]) values ('a')");
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"rekey_after", insert + QStringLiteral("; PRAGMA rekey='x'")},
+        {"rekey_after_a_comment_and_an_empty_statement",
+         insert + QStringLiteral("; -- next\n; PRAGMA rekey='x';")},
+        {"rekey_first", QStringLiteral("PRAGMA rekey='x'; ") + insert},
+        {"rekey_after_an_empty_one_first", QStringLiteral("; PRAGMA rekey='x'; ") + insert},
+        {"user_version_after", insert + QStringLiteral("; PRAGMA user_version=5")},
+        {"case_sensitive_like_after", insert + QStringLiteral(";PRAGMA case_sensitive_like=1;")},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(db.execute(text));
+        EXPECT_EQ(db.last_error(), QStringLiteral("prepare: more than one statement"));
+        EXPECT_TRUE(first_column(db, QStringLiteral("select [名] from [t]")).isEmpty());
+        EXPECT_THAT(first_column(db, QStringLiteral("PRAGMA user_version")), ElementsAre("1"));
+        // LIKE ignores the letter case unless the pragma ran.
+        EXPECT_THAT(first_column(db, QStringLiteral("select 'a' like 'A'")), ElementsAre("1"));
+        // Still keyed with the database password, and with nothing else.
+        db.close();
+        connection other;
+        EXPECT_FALSE(other.open(file(), QStringLiteral("x")));
+        ASSERT_TRUE(db.open(file(), book_password)) << db.last_error().toStdString();
+    }
 }
 
 TEST_F(one_statement, every_reader_refuses_a_second_statement_and_unmatched_values) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace fenvara::testing {
 namespace {
@@ -513,6 +514,82 @@ TEST(login, a_name_stored_with_a_format_character_keeps_its_own_book) {
                   (mode == table_mode::per_user ? lookalike : QString()) +
                       QStringLiteral("收支表"));
         EXPECT_TRUE(program.grid_column(7).isEmpty());
+    }
+}
+
+// Names that the accounts window now refuses, held from an earlier version: each is found as it
+// is stored and logs in to its own book, picked from the list or typed.
+TEST(login, names_held_under_the_earlier_rule_on_names_still_log_in) {
+    const std::vector<account> held{{QStringLiteral("Bob\uFE0F"), QStringLiteral("pw1")},
+                                    {QStringLiteral("Bob\u034F"), QStringLiteral("pw2")},
+                                    {QStringLiteral("\u3164"), QStringLiteral("pw3")},
+                                    {QStringLiteral("\u2800"), QStringLiteral("pw4")}};
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        SCOPED_TRACE(mode == table_mode::shared ? "shared" : "per-user");
+        test_program program;
+        set_table_mode(program, mode);
+        std::vector<std::pair<QString, QString>> seeded{
+            {QStringLiteral("Bob"), QStringLiteral("pw")}};
+        for (const account& who : held) {
+            seeded.emplace_back(who.name, who.password);
+        }
+        program.seed_users(seeded);
+        program.start_logged_in(QStringLiteral("Bob"), QStringLiteral("pw"));
+        for (const account& who : held) {
+            for (const bool picked : {true, false}) {
+                SCOPED_TRACE(picked ? "picked" : "typed");
+                re_login(program, [&](login_form& form) {
+                    if (picked) {
+                        form.user->setCurrentIndex(form.user->findText(who.name));
+                        form.type_password(who.password);
+                        form.click_confirm();
+                    } else {
+                        form.log_in(who);
+                    }
+                });
+                EXPECT_EQ(program.login().operator_name, who.name);
+                EXPECT_EQ(program.login().tables.ledger,
+                          (mode == table_mode::per_user ? who.name : QString()) +
+                              QStringLiteral("收支表"));
+            }
+        }
+        EXPECT_TRUE(program.ui.shown().empty());
+    }
+}
+
+// An account made while the tables were shared, whose tables SQLite keeps for itself once each
+// user has his own: its login is refused with the accounts window's message, the window stays,
+// and the current login and the tables are as they were.
+TEST(refused_login, an_account_that_cannot_have_its_tables_in_the_mode) {
+    const QString reserved_message =
+        QStringLiteral("用户名不能以sqlite_开头，数据库保留这样的表名！");
+    for (const table_mode mode : {table_mode::shared, table_mode::per_user}) {
+        for (const QString& name : {QStringLiteral("SQLITE_x"), QStringLiteral("sqlite_x")}) {
+            SCOPED_TRACE((mode == table_mode::shared ? "shared " : "per-user ") +
+                         name.toStdString());
+            test_program program;
+            set_table_mode(program, mode);
+            program.seed_users({{ann.name, ann.password}, {name, QStringLiteral("pw")}});
+            program.start_logged_in(ann.name, ann.password);
+            const auto tables_before =
+                program.query(QStringLiteral("select name from MSysObjects"));
+            const bool refused = mode == table_mode::per_user;
+            if (refused) {
+                program.ui.expect_message(reserved_message);
+            }
+            re_login(program, [&](login_form& form) {
+                form.log_in({name, QStringLiteral("pw")});
+                EXPECT_EQ(form.window.isVisible(), refused);
+                if (refused) {
+                    EXPECT_TRUE(form.has_focus(form.user)) << form.focus_name();
+                    EXPECT_EQ(form.password->text(), QStringLiteral("pw"));
+                    form.click_cancel();
+                }
+            });
+            EXPECT_TRUE(program.ui.all_used());
+            EXPECT_EQ(program.login().operator_name, refused ? ann.name : name);
+            EXPECT_EQ(program.query(QStringLiteral("select name from MSysObjects")), tables_before);
+        }
     }
 }
 

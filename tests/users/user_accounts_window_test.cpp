@@ -415,6 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 const QString control_message = QStringLiteral("用户名不能包含控制字符！");
 const QString reserved_message = QStringLiteral("用户名不能以sqlite_开头，数据库保留这样的表名！");
+const QString no_visible_message = QStringLiteral("用户名不能只由空白或附加符号组成！");
 
 struct name_rule_case {
     const char* name;
@@ -482,6 +483,26 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("Cafe\u0301"), QStringLiteral("Caf\u00E9"), taken_message},
         name_rule_case{"e_and_an_accent_beside_a_composed_e", table_mode::shared,
                        QStringLiteral("Caf\u00E9"), QStringLiteral("CAFE\u0301"), taken_message},
+        // Characters that show nothing of their own: each of these looks like Bob.
+        name_rule_case{"an_emoji_variation_selector_beside_bob", table_mode::shared, "Bob",
+                       QStringLiteral("Bob\uFE0F"), taken_message},
+        name_rule_case{"a_combining_grapheme_joiner_beside_bob", table_mode::shared, "Bob",
+                       QStringLiteral("Bob\u034F"), taken_message},
+        name_rule_case{"a_mongolian_variation_selector_beside_bob", table_mode::per_user, "Bob",
+                       QStringLiteral("Bob\u180B"), taken_message},
+        name_rule_case{"a_variation_selector_beside_a_taken_name", table_mode::shared, "Bob",
+                       QStringLiteral("Bo\uFE0Eb2"), added_message, "Bob2"},
+        // A name that shows as nothing, or as a stray accent.
+        name_rule_case{"a_lone_combining_mark", table_mode::shared, "dan", QStringLiteral("\u0301"),
+                       no_visible_message},
+        name_rule_case{"a_hangul_filler", table_mode::shared, "dan", QStringLiteral("\u3164"),
+                       no_visible_message},
+        name_rule_case{"a_hangul_choseong_filler", table_mode::per_user, "dan",
+                       QStringLiteral("\u115F"), no_visible_message},
+        name_rule_case{"a_braille_blank", table_mode::shared, "dan", QStringLiteral("\u2800"),
+                       no_visible_message},
+        name_rule_case{"an_accent_on_a_letter", table_mode::shared, "dan",
+                       QStringLiteral("Zoe\u0308"), added_message, QStringLiteral("Zoe\u0308")},
         // A NUL would make a table name that the database reads as ab's.
         name_rule_case{"a_nul_beside_ab", table_mode::per_user, "ab",
                        QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), control_message},
