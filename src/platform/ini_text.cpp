@@ -134,9 +134,11 @@ bool read_value(QStringView written, ini_entry& entry) {
     return false;
 }
 
+// A line beginning with "#" is a comment too, as people write one in the INI files of this
+// system; Qt would take it for a key no setting has, so nothing that it meant is lost.
 bool is_comment(QByteArrayView line) {
     const QByteArrayView text = without_blanks(line);
-    return !text.isEmpty() && text.front() == ';';
+    return !text.isEmpty() && (text.front() == ';' || text.front() == '#');
 }
 
 bool same_key(const ini_entry& one, const ini_entry& other) {

@@ -110,7 +110,7 @@ QString refusal_for(const ini_reading& file, const QString& path) {
                    : line_of(path, file.line) + QStringLiteral("不是 UTF-8 文本，") + save_as_utf8;
     case ini_fault::unreadable_line:
         return line_of(path, file.line) +
-               QStringLiteral("无法读取：每行只能是空行、以 ; 开头的注释、[节名] 或 键名=值，"
+               QStringLiteral("无法读取：每行只能是空行、以 ; 或 # 开头的注释、[节名] 或 键名=值，"
                               "名字里不能有 % \\ / ;，节名里也不能有 [ ]。");
     case ini_fault::value_not_text:
         return in_the_file(key_of(file)) + QStringLiteral(" 的值不是 UTF-8 文本，") + save_as_utf8;

@@ -263,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         refused("an_unknown_key_twice", "[misc]\nnote=a\nNOTE=b\n", conflicting("[misc] note")),
         // Lines that Qt would pass over or read as another key.
         refused("a_line_without_equals", "[tables]\nmode per-user\n", unreadable_line(2)),
-        refused("a_hash_line", "# my settings\n[tables]\nmode=per-user\n", unreadable_line(1)),
+        ini_case{"hash_comments", "# my settings\n[tables]\nmode=per-user\n  #mode=shared\n",
+                 default_password, default_password, table_mode::per_user},
         refused("an_unclosed_section", "[tables\nmode=per-user\n", unreadable_line(1)),
         refused("text_after_a_section", "[tables]x\nmode=per-user\n", unreadable_line(1)),
         refused("a_section_path_in_the_key", "tables/mode=per-user\n", unreadable_line(1)),
