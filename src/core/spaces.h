@@ -21,9 +21,9 @@ inline QString remove_all_spaces(QString text) {
     return text;
 }
 
-// What an account's name or password is stored and compared as: without any blank and without
-// any format character, which shows nothing of its own (soft hyphen, word joiner, direction marks
-// and embeddings, tag characters), so that no two accounts look alike.
+// What an account's password is stored and compared as: without any blank and without any format
+// character, which shows nothing of its own (soft hyphen, word joiner, direction marks and
+// embeddings, tag characters). A name loses these and more (core/user_names.h).
 QString remove_invisible_characters(const QString& text);
 // Whether remove_invisible_characters takes the code point out.
 bool is_invisible(char32_t code);
