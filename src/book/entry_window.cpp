@@ -11,6 +11,7 @@
 #include "core/form_controls.h"
 #include "core/ledger_row_delete.h"
 #include "core/ledger_view.h"
+#include "platform/row_id.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -387,9 +388,7 @@ void entry_window::show_row(const ledger_row_texts& row) {
     组合框_卡号->setEditText(row.card);
     编辑框_操作员->setText(row.operator_name);
     编辑框_编号->setText(row.id);
-    bool numeric = false;
-    const qint64 id = row.id.toLongLong(&numeric);
-    m_loaded_row_id = numeric && id != 0 ? std::optional<qint64>(id) : std::nullopt;
+    m_loaded_row_id = read_row_id(row.id);
     组合框_银行->setEditText(row.bank);
     enable_by_payment_kind(row.kind);
 }

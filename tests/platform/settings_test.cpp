@@ -139,7 +139,7 @@ QString conflicting(const char* key) {
 
 QString unreadable_line(int line) {
     return QStringLiteral("设置文件“{path}”第 ") + QString::number(line) +
-           QStringLiteral(" 行无法读取：每行只能是空行、以 ; 开头的注释、[节名] 或 键名=值，"
+           QStringLiteral(" 行无法读取：每行只能是空行、以 ; 或 # 开头的注释、[节名] 或 键名=值，"
                           "名字里不能有 % \\ / ;，节名里也不能有 [ ]。");
 }
 
