@@ -724,6 +724,25 @@ def log_in_again(session, main, name, password):
     return main
 
 
+def add_bank_cards(session, main, bank, numbers, address=""):
+    open_menu(session, main, "银行信息", "银行类别")
+    cards = session.window("dialog", "银行信息录入")
+    for number in numbers:
+        session.type_text(session.find("text", "银行", within=cards), bank)
+        session.type_text(session.find("text", "卡号", within=cards), number)
+        if address:
+            session.type_text(session.find("text", "地址", within=cards), address)
+        session.click(session.find("push button", "保存", within=cards))
+        session.acknowledge("保存成功！")
+        wait_for_records(session, session.find("table", "银行卡列表", within=cards),
+                         f"the card {number} in the list of cards",
+                         lambda rows, n=number: any(
+                             row.get("银行") == bank and row.get("卡号") == n
+                             and row.get("地址", "") == address for row in rows))
+    session.click(session.find("push button", "返回", within=cards))
+    session.wait_gone(cards, "the bank card window")
+
+
 def add_user(session, main, user, password):
     """The administrator adds an account in 用户设置 and sees it in the list; returns the still
     open window."""
@@ -923,19 +942,7 @@ def a_new_user_keeps_a_book(session):
 
     # A bank card.
     bank, card, address = "工商银行", "6222020200112233", "人民路8号"
-    open_menu(session, main, "银行信息", "银行类别")
-    cards = session.window("dialog", "银行信息录入")
-    session.type_text(session.find("text", "银行", within=cards), bank)
-    session.type_text(session.find("text", "卡号", within=cards), card)
-    session.type_text(session.find("text", "地址", within=cards), address)
-    session.click(session.find("push button", "保存", within=cards))
-    session.acknowledge("保存成功！")
-    wait_for_records(session, session.find("table", "银行卡列表", within=cards),
-                     f"the card {card} in the list of cards",
-                     lambda rows: any(row.get("银行") == bank and row.get("卡号") == card
-                                      and row.get("地址") == address for row in rows))
-    session.click(session.find("push button", "返回", within=cards))
-    session.wait_gone(cards, "the bank card window")
+    add_bank_cards(session, main, bank, [card], address)
 
     # Cash to start with.
     open_menu(session, main, "系统设置", "初始现金户")
@@ -1220,18 +1227,7 @@ def a_card_payment_after_a_typed_income_takes_only_its_expense(session):
     toolbar = session.find("tool bar", "工具条", within=main)
     bank, card, empty_card = "工商银行", "6222000011112222", "6222000033334444"
 
-    open_menu(session, main, "银行信息", "银行类别")
-    cards = session.window("dialog", "银行信息录入")
-    for number in (card, empty_card):
-        session.type_text(session.find("text", "银行", within=cards), bank)
-        session.type_text(session.find("text", "卡号", within=cards), number)
-        session.click(session.find("push button", "保存", within=cards))
-        session.acknowledge("保存成功！")
-        wait_for_records(session, session.find("table", "银行卡列表", within=cards),
-                         f"the card {number} in the list of cards",
-                         lambda rows, n=number: any(row.get("卡号") == n for row in rows))
-    session.click(session.find("push button", "返回", within=cards))
-    session.wait_gone(cards, "the bank card window")
+    add_bank_cards(session, main, bank, [card, empty_card])
 
     def card_balance(number):
         """The card's balance as the deposit window shows it once the card is chosen."""
