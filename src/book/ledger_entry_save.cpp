@@ -338,8 +338,8 @@ void entry_window::save_ledger_entry() {
     const bool is_card = kind == card_payment_kind;
     // The stored card payment's row, when it has one: an older loss of it is mended by writing
     // the row anew, so every card payment keeps exactly one.
-    const std::optional<stored_card_payment> paired =
-        stored_card_row ? *stored_card_row : std::nullopt;
+    const bool paired = stored_card_row && stored_card_row->has_value();
+    const qint64 paired_id = paired ? (*stored_card_row)->id : 0;
     transaction pair(db);
     bool changed =
         pair.started() &&
@@ -352,11 +352,11 @@ void entry_window::save_ledger_entry() {
         db.changes() > 0;
     // The card payment row follows its ledger row through every change of kind.
     if (changed && is_card && paired) {
-        changed = update_card_payment_row(m_ctx, paired->id, card_row);
+        changed = update_card_payment_row(m_ctx, paired_id, card_row);
     } else if (changed && is_card) {
         changed = insert_card_payment_row(m_ctx, card_row);
     } else if (changed && paired) {
-        changed = delete_card_payment_row(m_ctx, paired->id);
+        changed = delete_card_payment_row(m_ctx, paired_id);
     }
     if (!changed || !pair.commit()) {
         pair.rollback();
