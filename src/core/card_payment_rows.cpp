@@ -53,18 +53,20 @@ bool insert_card_payment_row(app_context& ctx, const card_payment_key& row) {
 bool update_card_payment_row(app_context& ctx, qint64 id, const card_payment_key& now) {
     const card_amounts amounts = card_payment_amounts(now.withdrawal);
     return ctx.数据库连接1.execute(
-        QStringLiteral("update %1 set [日期]=?,[银行]=?,[卡号]=?,[存款]=?,[取款]=?,[结余]=? "
-                       "where [编号]=? and [操作员]=?")
-            .arg(bank_movements(ctx)),
-        {now.date, now.bank, now.card, amount_param(amounts.deposit),
-         amount_param(amounts.withdrawal), amount_param(amounts.balance), id,
-         ctx.login.operator_name});
+               QStringLiteral("update %1 set [日期]=?,[银行]=?,[卡号]=?,[存款]=?,[取款]=?,[结余]=? "
+                              "where [编号]=? and [操作员]=?")
+                   .arg(bank_movements(ctx)),
+               {now.date, now.bank, now.card, amount_param(amounts.deposit),
+                amount_param(amounts.withdrawal), amount_param(amounts.balance), id,
+                ctx.login.operator_name}) &&
+           ctx.数据库连接1.changes() == 1;
 }
 
 bool delete_card_payment_row(app_context& ctx, qint64 id) {
-    return ctx.数据库连接1.execute(
-        QStringLiteral("delete from %1 where [编号]=? and [操作员]=?").arg(bank_movements(ctx)),
-        {id, ctx.login.operator_name});
+    return ctx.数据库连接1.execute(QStringLiteral("delete from %1 where [编号]=? and [操作员]=?")
+                                       .arg(bank_movements(ctx)),
+                                   {id, ctx.login.operator_name}) &&
+           ctx.数据库连接1.changes() == 1;
 }
 
 bool delete_one_card_payment_row(app_context& ctx, const card_payment_key& key) {

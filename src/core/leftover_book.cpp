@@ -7,6 +7,7 @@
 #include "platform/database_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
@@ -56,7 +57,10 @@ leftover_keeping keep_leftover_book(app_context& ctx, const QString& working) {
     book.close();
     remove_database_file(working);
     if (QFileInfo::exists(working)) {
-        return {leftover_outcome::not_kept, *backup};
+        // The book stays where it was, so its copy goes: every later start would otherwise add
+        // one more copy of the same book.
+        QFile::remove(*backup);
+        return {leftover_outcome::not_kept, {}};
     }
     return {leftover_outcome::kept, *backup};
 }
