@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fenvara::testing {
 namespace {
@@ -72,10 +75,9 @@ TEST_P(settings_file, gives_each_key_it_holds_and_the_default_for_the_rest) {
 
 // Where the file is taken, it is read as Qt's settings read it: the INI rules that the file is
 // written by are Qt's, with only the doubtful cases refused.
-TEST_P(settings_file, when_taken_is_read_as_qt_settings_read_it) {
-    if (!GetParam().refusal.isEmpty() || GetParam().ini.contains('\0')) {
-        GTEST_SKIP() << "refused, or a file that Qt's settings do not read";
-    }
+class taken_settings_file : public ::testing::TestWithParam<ini_case> {};
+
+TEST_P(taken_settings_file, is_read_as_qt_settings_read_it) {
     QTemporaryDir folder;
     write_file(settings_file_path(folder.path()), GetParam().ini);
     const QSettings read_by_qt(settings_file_path(folder.path()), QSettings::IniFormat);
@@ -151,9 +153,8 @@ QString not_a_text(const char* key) {
            QStringLiteral(" 的值无效，只能是文本；含有 , ; \\ 或 \" 的值要写在双引号里。");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, settings_file,
-    ::testing::Values(
+std::vector<ini_case> settings_cases() {
+    return {
         ini_case{"database_password", "[database]\npassword=s3cret\n", "s3cret", default_password,
                  table_mode::shared},
         ini_case{"admin_password", "[login]\ndefault_admin_password=管理员密码\n", default_password,
@@ -320,8 +321,22 @@ INSTANTIATE_TEST_SUITE_P(
                                "UTF-8 编码。")),
         // Qt reads past a comment, whatever its bytes.
         ini_case{"a_gbk_comment", "; " + gbk_admin + "\n[tables]\nmode=per-user\n",
-                 default_password, default_password, table_mode::per_user}),
-    [](const auto& info) { return std::string(info.param.name); });
+                 default_password, default_password, table_mode::per_user}};
+}
+
+std::vector<ini_case> taken_cases() {
+    std::vector<ini_case> taken;
+    std::ranges::copy_if(settings_cases(), std::back_inserter(taken), [](const ini_case& c) {
+        return c.refusal.isEmpty() && !c.ini.contains('\0');
+    });
+    return taken;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, settings_file, ::testing::ValuesIn(settings_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+// Files that Qt's settings read too: UTF-16 is not among them.
+INSTANTIATE_TEST_SUITE_P(cases, taken_settings_file, ::testing::ValuesIn(taken_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // While it lives, this thread opens files as the account nobody: root reads a file without read
 // permission all the same, nobody does not.
